@@ -338,9 +338,15 @@ void CAIForeignMinister::PlanPeacetime() {
     const float stopColonisingCost = cost(kStopColonising), leaveCost = cost(kLeaveAlliance),
                 allianceCost = cost(kAlliance), warCost = cost(kDeclareWar), guaranteeCost = cost(kGuarantee),
                 accessCost = cost(kMilitaryAccess), influenceCost = cost(kInfluence), tradeCost = cost(kTrade);
+    // Only the claimant of the contested province, while nobody owns it, can
+    // be asked to stop colonising; for the others that evaluation draws
+    // nothing and its -1 is no candidate (unless the best is no number).
+    const CProvince* contested = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
+    const int stopClaimant = contested && !contested->owner ? contested->claimant : -1;
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !PassCountry(i)) continue;
-        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
+        if (i == stopClaimant || !(-1.0f <= m_BestScore))
+            RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
         if (AlliedWithUs(i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
         else if (!AtWarWithUs(i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
         RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
@@ -653,7 +659,8 @@ float CAIForeignMinister::EvaluateWar(int t) {
               static_cast<float>(war + 50) * 0.01f;
     const bool americas = Borders(us, t) && Continent(us.capital) == kAmericas;
     if (ordinary) {
-        const float cw = EvaluateColonialWar(t);
+        // Only our colonial rival can be weighed for a colonial war.
+        const float cw = t == us.aiEconomy.colonialRival ? EvaluateColonialWar(t) : -1.0f;
         if (cw > s) {
             s = cw;
             colonial = !americas;

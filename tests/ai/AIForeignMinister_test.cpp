@@ -443,11 +443,12 @@ protected:
         m_Prefs->protect = {{kFirst + Next(40), Next(60)}};
         us->cash = 200.0f + static_cast<float>(Next(200));
     }
-    // Us and the forty in a shuffled total ranking.
-    void Rank(uint32_t seed) {
-        std::vector<int> order{3};
+    // The forty in a shuffled total ranking, us at the position given.
+    void Rank(uint32_t seed, int ourPosition = 20) {
+        std::vector<int> order;
         for (int t = kFirst; t <= kLast; ++t) order.push_back(t);
         for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(seed * 7 + i * 13) % i]);
+        order.insert(order.begin() + ourPosition, 3);
         ClearCountryRankings();
         for (size_t i = 0; i < order.size(); ++i)
             SetRankingEntry(RANKING_TOTAL, static_cast<int>(i), order[i], static_cast<float>(100 - i));
@@ -487,6 +488,106 @@ TEST_F(MinisterPassIndexTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
         ASSERT_GT(open, 40) << "seed " << seed << ": too few targets get past the first tests";
         EXPECT_TRUE(Evaluate(true) == plain) << "seed " << seed;
     }
+}
+
+// A peacetime pass leaves out the evaluations that can neither draw nor
+// score (stopping colonisation for all but the contested province's
+// claimant, a colonial war on all but our colonial rival): its best
+// candidate and its draws are those of every evaluation asked of every
+// country in turn. We rank 2nd (a great power, who may demand it) or 20th,
+// the rival claims a province, and the contested province is free or owned.
+TEST_F(MinisterPassIndexTest, APeacetimePassIsEveryEvaluationOfEveryCountryInTurn) {
+    CCountry* us = Country(3);
+    us->aiEconomy.colonialRival = 9;
+    Prov(60).SetClaimant(9);
+    // Ours, and in its area one claimed by 11: the contested province.
+    CProvince& ours = Prov(61);
+    CProvince& theirs = Prov(62);
+    ClearGeographyLists();
+    for (CProvince* p : {&ours, &theirs}) {
+        p->area = 77;
+        AreaProvinces(77).AddTail(p);
+    }
+    ours.SetClaimant(3);
+    theirs.SetClaimant(11);
+    bool greatPower = false;
+    int stopsWeighed = 0;
+    const auto pass = [&](bool plain, uint32_t seed) {
+        auto* m = new CAIForeignMinister(Root(us));
+        m->AssignNewId();
+        owned.push_back(m);
+        m->FindWorstEnemy();
+        m->FindColonialWarProvince();
+        m->TakeIndexes();
+        SeedGameRandom(seed);
+        if (plain) {
+            for (int i = 0; i < 296; ++i) {
+                if (i == 3 || !GetCountryByIndex(i)) continue;
+                const float stop = m->EvaluateStopColonialism(i);
+                stopsWeighed += stop != -1.0f;
+                m->RecordCandidate(20, i, stop, 1.0f);
+                if (m->AlliedWithUs(i)) m->RecordCandidate(3, i, m->EvaluateLeaveAlliance(i), 1.0f);
+                else if (!m->AtWarWithUs(i)) m->RecordCandidate(1, i, m->EvaluateAlliance(i), 1.0f);
+                m->RecordCandidate(0, i, m->EvaluateWar(i), 1.0f);
+                if (greatPower) {
+                    m->RecordCandidate(13, i, m->EvaluateGuarantee(i), 1.0f);
+                    m->RecordCandidate(5, i, m->EvaluateMilitaryAccess(i), 1.0f);
+                }
+                m->RecordCandidate(4, i, m->EvaluateInfluence(i), 1.0f);
+                m->RecordCandidate(21, i, m->BuildTradeOffer(i), 1.0f);
+            }
+        } else {
+            m->PlanPeacetime();
+        }
+        m->DropPassIndex();
+        return std::vector<float>{static_cast<float>(m->GetChosenAction()), static_cast<float>(m->GetChosenTarget()),
+                                  m->GetBestScore(), static_cast<float>(m->GetPreparedWarTarget()),
+                                  static_cast<float>(m->GetAllianceException()), m->IsBestWarColonial() ? 1.0f : 0.0f,
+                                  static_cast<float>(GetGameRandomState() & 0xFFFFFF)};
+    };
+    for (bool owned : {false, true}) {
+        if (owned) Own(theirs, Country(12));
+        for (int position : {2, 20})
+            for (uint32_t seed = 1; seed <= 6; ++seed) {
+                Scramble(seed);
+                Rank(seed, position);
+                greatPower = position < 8;
+                ASSERT_EQ(FindProvince(62)->owner != nullptr, owned);
+                const std::vector<float> got = pass(false, 100 + seed);
+                EXPECT_EQ(got, pass(true, 100 + seed))
+                    << "seed " << seed << ", ranked " << position << (owned ? ", owned" : ", free");
+            }
+    }
+    // The claimant's demand must have been weighed (and drawn for), or the
+    // passes never tried it.
+    EXPECT_GT(stopsWeighed, 0);
+    ClearGeographyLists();
+}
+
+// A war we may declare on our colonial rival (who claims a province) also
+// weighs a colonial war on it, with a draw of its own; on anybody else it
+// does not.
+TEST_F(MinisterPassIndexTest, AWarOnOurColonialRivalWeighsAColonialWarToo) {
+    Prov(60).SetClaimant(9);
+    int weighed = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        Scramble(seed);
+        if (!Country(3)->CanDeclareWar(9, false)) continue;
+        const auto drawsAfter = [&](int rival) {
+            Country(3)->aiEconomy.colonialRival = rival;
+            minister->FindWorstEnemy();
+            minister->TakeIndexes();
+            SeedGameRandom(5);
+            minister->EvaluateWar(9);
+            minister->DropPassIndex();
+            return GetGameRandomState();
+        };
+        const uint32_t alone = drawsAfter(0);
+        EXPECT_EQ(drawsAfter(10), alone) << "seed " << seed;
+        EXPECT_NE(drawsAfter(9), alone) << "seed " << seed;
+        ++weighed;
+    }
+    EXPECT_GT(weighed, 0);
 }
 
 TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
