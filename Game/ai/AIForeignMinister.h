@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -28,9 +29,15 @@ template <class T>
 class CCountryEntryIndex {
 public:
     void Begin(int count) {
+        if (m_Last.size() == static_cast<size_t>(count)) {
+            // Only the countries of the last build have an entry to forget.
+            for (const auto& pair : m_Pairs) m_Last[pair.first] = nullptr;
+        } else {
+            m_Last.assign(static_cast<size_t>(count), nullptr);
+        }
         m_Pairs.clear();
-        m_Last.assign(static_cast<size_t>(count), nullptr);
-        m_From.assign(static_cast<size_t>(count) + 2, 0);
+        m_From.resize(static_cast<size_t>(count) + 2);
+        std::memset(m_From.data(), 0, m_From.size() * sizeof(int));
     }
     // The country must lie in [0, count).
     void Add(int country, T* entry) {
@@ -81,11 +88,19 @@ public:
     // Our at-war flag (colonial wars included) and our alliance flag toward
     // the country; while the pass index holds, as they stood when it was
     // taken (every move that may change them drops the index first).
-    bool AtWarWithUs(int country) const;
-    bool AlliedWithUs(int country) const;
+    bool AtWarWithUs(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAtWar.size() ? m_PassAtWar[country] != 0
+                                                                                   : AtWarWithUsNow(country);
+    }
+    bool AlliedWithUs(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAllied.size() ? m_PassAllied[country] != 0
+                                                                                    : AlliedWithUsNow(country);
+    }
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
-    void RecordCandidate(int action, int target, float score, float diplomatCost);
+    void RecordCandidate(int action, int target, float score, float diplomatCost) {
+        if (!(score <= m_BestScore)) RecordAbove(action, target, score, diplomatCost);
+    }
     void PlanPeacetime();
     void PlanWartime();
     void CollectNationalProvinceHolders();
@@ -185,6 +200,8 @@ public:
 
 private:
     CCountry& Us() const { return *m_Owner; }
+    // RecordCandidate for a score not at or below the best.
+    void RecordAbove(int action, int target, float score, float diplomatCost);
     // Adds provinces of the candidates to the offer while the points last:
     // ours conceded to the receiver, or the giver's demanded.
     void FillPeaceProvinces(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver, int points,
@@ -225,7 +242,9 @@ private:
     // Positions in the total ranking by country index (297: unranked), taken
     // at the start of a pass or an answer that evaluates wars.
     void RefreshRanks();
-    bool CantAfford(int action, int target) const;
+    // Inline, defined where the pass's evaluations use it: they ask it for
+    // every action toward every country.
+    inline bool CantAfford(int action, int target) const;
     bool IsGreatPowerNow(int country) const { return m_Ranks[country] < 8; }
     int m_Ranks[297];
     // The running wars each country index takes part in, in the order of the
@@ -281,9 +300,16 @@ private:
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;
+    std::vector<char> m_PassPeaceTreaties;
     // The country at the index (null: none); while the pass index holds, as
     // it was when the index was taken.
-    CCountry* PassCountry(int country) const;
+    CCountry* PassCountry(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassCountries.size() ? m_PassCountries[country]
+                                                                                       : CountryNow(country);
+    }
+    static CCountry* CountryNow(int country);
+    bool AtWarWithUsNow(int country) const;
+    bool AlliedWithUsNow(int country) const;
     std::vector<CCountry*> m_PassCountries;
     std::vector<char> m_PassAtWar;
     std::vector<char> m_PassAllied;

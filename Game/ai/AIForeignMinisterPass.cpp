@@ -19,6 +19,7 @@
 #include "military/Treaty.h"
 #include "military/War.h"
 #include "session/Game.h"
+#include "world/AcceptanceChance.h"
 #include "world/Policy.h"
 #include "world/ClusterPath.h"
 #include "world/Geography.h"
@@ -141,13 +142,29 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
-    m_PassCountries.assign(kCountryCount, nullptr);
-    m_PassAtWar.assign(kCountryCount, 0);
-    m_PassAllied.assign(kCountryCount, 0);
+    // Each entry is set below, in one walk of our relation records (the
+    // allied flag as CRelationTable::IsAllied reads it).
+    m_PassCountries.resize(kCountryCount);
+    m_PassAtWar.resize(kCountryCount);
+    m_PassAllied.resize(kCountryCount);
+    const CRelationTable* table = us.GetRelationTable();
+    CCountry** countries = m_PassCountries.data();
+    char* atWar = m_PassAtWar.data();
+    char* allied = m_PassAllied.data();
     for (int i = 0; i < kCountryCount; ++i) {
-        m_PassCountries[i] = CountryAt(i);
-        m_PassAtWar[i] = AtWarWith(us, i);
-        m_PassAllied[i] = Allied(us, i);
+        countries[i] = CountryAt(i);
+        atWar[i] = AtWarWith(us, i);
+        const CRelation* r = table ? table->Get(i) : nullptr;
+        allied[i] = r && (r->sameAlliance || r->sameWarSide);
+    }
+    // The countries we have a peace treaty with (the acceptance chance of a
+    // war on them is 100).
+    m_PassPeaceTreaties.assign(kCountryCount, 0);
+    const int u = us.GetIndex();
+    for (const CTreaty* treaty : WorldTreaties()) {
+        if (!treaty || treaty->kind != TREATY_PEACE) continue;
+        if (treaty->firstCountry == u && IsCountryIndex(treaty->secondCountry)) m_PassPeaceTreaties[treaty->secondCountry] = 1;
+        if (treaty->secondCountry == u && IsCountryIndex(treaty->firstCountry)) m_PassPeaceTreaties[treaty->firstCountry] = 1;
     }
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
@@ -189,17 +206,11 @@ bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     return OwnsNationalOf(c, Us());
 }
 
-CCountry* CAIForeignMinister::PassCountry(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassCountries[t] : CountryAt(t);
-}
+CCountry* CAIForeignMinister::CountryNow(int t) { return CountryAt(t); }
 
-bool CAIForeignMinister::AtWarWithUs(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassAtWar[t] != 0 : AtWarWith(Us(), t);
-}
+bool CAIForeignMinister::AtWarWithUsNow(int t) const { return AtWarWith(Us(), t); }
 
-bool CAIForeignMinister::AlliedWithUs(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassAllied[t] != 0 : Allied(Us(), t);
-}
+bool CAIForeignMinister::AlliedWithUsNow(int t) const { return Allied(Us(), t); }
 
 const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
 
@@ -238,7 +249,7 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
     return table->FindWarWithAmong(m_WarsOf.Of(u), enemy);
 }
 
-bool CAIForeignMinister::CantAfford(int action, int target) const {
+inline bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!PassCountry(target)) return false;
     const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
     return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
@@ -300,9 +311,9 @@ void CAIForeignMinister::Run() {
     }
 }
 
-void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
+void CAIForeignMinister::RecordAbove(int action, int target, float score, float diplomatCost) {
     const CCountry& us = Us();
-    if (!IsCountryIndex(target) || score <= m_BestScore) return;
+    if (!IsCountryIndex(target)) return;
     const int today = TodayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
@@ -327,9 +338,15 @@ void CAIForeignMinister::PlanPeacetime() {
     const float stopColonisingCost = cost(kStopColonising), leaveCost = cost(kLeaveAlliance),
                 allianceCost = cost(kAlliance), warCost = cost(kDeclareWar), guaranteeCost = cost(kGuarantee),
                 accessCost = cost(kMilitaryAccess), influenceCost = cost(kInfluence), tradeCost = cost(kTrade);
+    // Only the claimant of the contested province, while nobody owns it, can
+    // be asked to stop colonising; for the others that evaluation draws
+    // nothing and its -1 is no candidate (unless the best is no number).
+    const CProvince* contested = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
+    const int stopClaimant = contested && !contested->owner ? contested->claimant : -1;
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !PassCountry(i)) continue;
-        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
+        if (i == stopClaimant || !(-1.0f <= m_BestScore))
+            RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
         if (AlliedWithUs(i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
         else if (!AtWarWithUs(i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
         RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
@@ -585,7 +602,10 @@ bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) con
     if (OurArmyDivisions() == 0) return false;
     ordinary = us.CanDeclareWar(t, false);
     if (!ordinary && !us.CanDeclareColonialWar(t, false)) return false;
-    acceptance = us.GetAcceptanceChance(t);
+    if (m_PassIndexed && IsCountryIndex(t))
+        acceptance = m_PassPeaceTreaties[t] ? 100.0f : AcceptanceChanceWithoutPeaceTreaty(us, t);
+    else
+        acceptance = us.GetAcceptanceChance(t);
     return acceptance <= 100.0f;
 }
 
@@ -639,7 +659,8 @@ float CAIForeignMinister::EvaluateWar(int t) {
               static_cast<float>(war + 50) * 0.01f;
     const bool americas = Borders(us, t) && Continent(us.capital) == kAmericas;
     if (ordinary) {
-        const float cw = EvaluateColonialWar(t);
+        // Only our colonial rival can be weighed for a colonial war.
+        const float cw = t == us.aiEconomy.colonialRival ? EvaluateColonialWar(t) : -1.0f;
         if (cw > s) {
             s = cw;
             colonial = !americas;

@@ -50,7 +50,28 @@ int DiplomaticActionDiplomatCost(int type, int answer);
 
 // Cash cost of a request from the ranking difference d = own total-ranking
 // position - target's position (a country ranked below its target pays more).
-float DiplomaticActionCashCostForRankDifference(int type, int answer, int d);
+// Inline: the foreign ministers ask it for every action toward every country.
+inline float DiplomaticActionCashCostForRankDifference(int type, int answer, int d) {
+    if (answer != DIP_ANSWER_REQUEST) return 0.0f;
+    float c;
+    switch (type) {
+    case DIP_BRING_TO_ALLIANCE:
+    case DIP_ASK_FOR_MILITARY_ACCESS:
+    case DIP_ASK_FOR_NAVAL_ACCESS:
+    case DIP_CANCEL_NAVAL_ACCESS: // carries the cost of the asking types
+    case DIP_GUARANTEE_INDEPENDENCE:
+    case DIP_DEMAND_STOP_COLONIALISM:
+    case DIP_TRADE:
+        c = static_cast<float>(5 * d + 100);
+        break;
+    case DIP_INFLUENCE_NATION:
+        c = static_cast<float>(7 * d + 300);
+        break;
+    default:
+        return 0.0f;
+    }
+    return c < 10.0f ? 10.0f : c;
+}
 
 // Cash cost for the owner of a relation table toward a target country; no
 // target costs nothing.

@@ -12,6 +12,7 @@
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/War.h"
+#include "world/AcceptanceChance.h"
 #include "world/Country.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -415,6 +416,12 @@ bool CCountry::CanReleaseNation() const {
 float CCountry::GetAcceptanceChance(int t) const {
     for (const CTreaty* treaty : WorldTreaties())
         if (treaty->kind == TREATY_PEACE && treaty->IsBetween(m_Index, t)) return 100.0f;
+    return AcceptanceChanceWithoutPeaceTreaty(*this, t);
+}
+
+float AcceptanceChanceWithoutPeaceTreaty(const CCountry& c, int t) {
+    const float prestige = c.prestige;
+    const int government = c.government;
     const CCountry* target = GetCountryByIndex(t);
     if (!target) return 1.0f;
     float p = (prestige + 100.0f) / (target->prestige + 100.0f) * 50.0f;
@@ -436,8 +443,8 @@ float CCountry::GetAcceptanceChance(int t) const {
     default:
         break;
     }
-    if (revanchism && great) {
-        for (int id : nationalProvinces) {
+    if (c.revanchism && great) {
+        for (int id : c.nationalProvinces) {
             const CProvince* province = FindProvince(id);
             if (province && province->owner == target) {
                 p *= 0.5f;

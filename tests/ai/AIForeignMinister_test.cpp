@@ -2,11 +2,17 @@
 // peacetime pass without diplomats and the wartime annexation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "AgentFixture.h"
 #include "ai/AIForeignMinister.h"
+#include "ai/AIPrefs.h"
+#include "core/Random.h"
+#include "world/Rankings.h"
 #include "military/Alliance.h"
+#include "military/Treaty.h"
 #include "military/War.h"
 #include "world/Geography.h"
 #include "world/Province.h"
@@ -58,8 +64,8 @@ protected:
 
 // The index of each country's wars or alliances: each country's entries in
 // the order added, one added twice in a row kept once (twice when another
-// came between), and a rebuild with fewer entries keeps none of the last
-// build's.
+// came between), and a rebuild keeps none of the last build's (neither its
+// entries nor which entry each country was last given).
 TEST(CountryEntryIndex, KeepsEachCountrysEntriesInOrder) {
     int e[4] = {};
     struct SAdd {
@@ -72,6 +78,8 @@ TEST(CountryEntryIndex, KeepsEachCountrysEntriesInOrder) {
     const SBuild builds[] = {
         {{{2, 0}, {0, 1}, {2, 1}, {2, 1}, {2, 0}, {3, 2}, {0, 3}},
          {{1, 3}, {}, {0, 1, 0}, {2}}},
+        // The entries each country was last given, given first again.
+        {{{2, 0}, {3, 2}, {0, 3}}, {{3}, {}, {0}, {2}}},
         {{{1, 3}}, {{}, {3}, {}, {}}},
         {{}, {{}, {}, {}, {}}},
     };
@@ -154,21 +162,25 @@ TEST_F(MinisterPassTest, APassReadsOurWarAndAllianceFlagsAsItsIndexFoundThem) {
     us->influence = 5.0f;
     us->cash = 1000000.0f;
     CRelation* toward4 = us->GetRelationTable()->Get(4);
+    // Allied: in one alliance or on one side of a war.
     struct Flags {
         bool atWar;
-        bool allied;
+        bool sameAlliance;
+        bool sameWarSide;
     };
     const auto set = [&](Flags f) {
         toward4->atWar = f.atWar;
-        toward4->sameAlliance = f.allied;
+        toward4->sameAlliance = f.sameAlliance;
+        toward4->sameWarSide = f.sameWarSide;
     };
     const auto expect = [&](Flags f, const char* when) {
         EXPECT_EQ(minister->AtWarWithUs(4), f.atWar) << when;
-        EXPECT_EQ(minister->AlliedWithUs(4), f.allied) << when;
+        EXPECT_EQ(minister->AlliedWithUs(4), f.sameAlliance || f.sameWarSide) << when;
         // At war, nobody is worth our influence.
         EXPECT_EQ(minister->EvaluateInfluence(4) == -1.0f, f.atWar) << when;
     };
-    const Flags cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const Flags cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                           {true, true, false},   {false, false, true}, {true, false, true}};
     // Each pass after the last, the flags changed between them.
     for (const Flags& taken : cases)
         for (const Flags& later : cases) {
@@ -354,6 +366,270 @@ TEST_F(MinisterPassTest, AnAllianceLeavesOutTheNeighbourMostLikelyToFightUs) {
     EXPECT_EQ(minister->GetChosenTarget(), 7);
     EXPECT_EQ(minister->GetAllianceException(), 6);
     us->units.Remove(army);
+}
+
+} // namespace
+
+namespace {
+
+// Forty countries around us (3), each with its own relation, border, capital,
+// strengths, prestige, government, badboy, ranking position and preference
+// values, two of them at war with each other (so that weighing an alliance
+// with one weighs a war on the other), and peace treaties of ours both ways
+// round. A pass reads what its index took at its start (our flags, the wars
+// that may be declared, our peace treaties); the evaluations must score every
+// target, and draw from the shared generator, exactly as without the index,
+// and each input changed between two passes must reach the second.
+class MinisterPassIndexTest : public MinisterPassTest {
+protected:
+    static constexpr int kFirst = 4;
+    static constexpr int kLast = 43;
+    void SetUp() override {
+        MinisterPassTest::SetUp();
+        CCountry* us = Country(3);
+        Prov(1).continent = 1;
+        Own(Prov(1), us);
+        us->capital = 1;
+        us->militaryScore = us->landScore = 100.0f;
+        us->prestige = 40.0f;
+        us->influence = 5.0f;
+        CArmy* army = MakeArmy(us, 0, 2);
+        us->units.AddTail(army);
+        m_Army = army;
+        us->aiPrefs = m_Prefs = new CAIPrefs;
+        for (int t = kFirst; t <= kLast; ++t) {
+            CCountry* c = Country(t);
+            CProvince& capital = Prov(100 + t, kTopologyPlains, 37 * t % 900 + 50, 53 * t % 400 + 20);
+            Own(capital, c);
+            c->capital = capital.number;
+        }
+        MakeWar(5, 6);
+        War(Country(5), Country(6));
+        // Peace treaties both ways round, and one between two others.
+        CreatePeaceTreaty(3, 7);
+        CreatePeaceTreaty(8, 3);
+        CreatePeaceTreaty(9, 10);
+        Scramble(1);
+    }
+    void TearDown() override {
+        Country(3)->units.Remove(m_Army);
+        ClearCountryRankings();
+        MinisterPassTest::TearDown();
+    }
+    // A small generator of the test's own for the world's values.
+    int Next(int n) {
+        m_State = m_State * 1103515245u + 12345u;
+        return static_cast<int>((m_State >> 8) % static_cast<uint32_t>(n));
+    }
+    void Scramble(uint32_t seed) {
+        m_State = seed;
+        CCountry* us = Country(3);
+        for (int t = kFirst; t <= kLast; ++t) {
+            CCountry* c = Country(t);
+            us->GetRelationTable()->Get(t)->SetValue(static_cast<float>(Next(400) - 200));
+            us->borderNeighbours[t] = Next(3) == 0;
+            c->borderNeighbours[kFirst + Next(kLast - kFirst + 1)] = true;
+            c->militaryScore = static_cast<float>(Next(300));
+            c->landScore = static_cast<float>(Next(300));
+            c->prestige = static_cast<float>(Next(200));
+            c->government = Next(5);
+            c->badboy = static_cast<float>(Next(30));
+            c->primitive = Next(8) == 0;
+            GetProvince(c->capital)->continent = Next(2);
+        }
+        Rank(seed);
+        m_Prefs->combat = {{kFirst + Next(40), 1 + Next(6)}, {kFirst + Next(40), 1 + Next(6)}};
+        m_Prefs->befriend = {{kFirst + Next(40), Next(60)}, {kFirst + Next(40), Next(60)}};
+        m_Prefs->protect = {{kFirst + Next(40), Next(60)}};
+        us->cash = 200.0f + static_cast<float>(Next(200));
+    }
+    // The forty in a shuffled total ranking, us at the position given.
+    void Rank(uint32_t seed, int ourPosition = 20) {
+        std::vector<int> order;
+        for (int t = kFirst; t <= kLast; ++t) order.push_back(t);
+        for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(seed * 7 + i * 13) % i]);
+        order.insert(order.begin() + ourPosition, 3);
+        ClearCountryRankings();
+        for (size_t i = 0; i < order.size(); ++i)
+            SetRankingEntry(RANKING_TOTAL, static_cast<int>(i), order[i], static_cast<float>(100 - i));
+    }
+    struct SScores {
+        std::vector<float> scores;
+        uint32_t generator = 0;
+        bool operator==(const SScores&) const = default;
+    };
+    // Every target's alliance, war, influence and trade scores, in the order
+    // a peacetime pass asks them, from the same generator state.
+    SScores Evaluate(bool indexed) {
+        minister->FindWorstEnemy();
+        minister->TakeIndexes();
+        if (!indexed) minister->DropPassIndex();
+        SeedGameRandom(777);
+        SScores got;
+        for (int t = kFirst; t <= kLast; ++t)
+            for (float s : {minister->EvaluateAlliance(t), minister->EvaluateWar(t), minister->EvaluateInfluence(t),
+                            minister->BuildTradeOffer(t)})
+                got.scores.push_back(s);
+        got.generator = GetGameRandomState();
+        minister->DropPassIndex();
+        return got;
+    }
+    CAIPrefs* m_Prefs = nullptr;
+    CArmy* m_Army = nullptr;
+    uint32_t m_State = 0;
+};
+
+TEST_F(MinisterPassIndexTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        Scramble(seed);
+        const SScores plain = Evaluate(false);
+        int open = 0;
+        for (float s : plain.scores) open += s != -1.0f;
+        ASSERT_GT(open, 40) << "seed " << seed << ": too few targets get past the first tests";
+        EXPECT_TRUE(Evaluate(true) == plain) << "seed " << seed;
+    }
+}
+
+// A peacetime pass leaves out the evaluations that can neither draw nor
+// score (stopping colonisation for all but the contested province's
+// claimant, a colonial war on all but our colonial rival): its best
+// candidate and its draws are those of every evaluation asked of every
+// country in turn. We rank 2nd (a great power, who may demand it) or 20th,
+// the rival claims a province, and the contested province is free or owned.
+TEST_F(MinisterPassIndexTest, APeacetimePassIsEveryEvaluationOfEveryCountryInTurn) {
+    CCountry* us = Country(3);
+    us->aiEconomy.colonialRival = 9;
+    Prov(60).SetClaimant(9);
+    // Ours, and in its area one claimed by 11: the contested province.
+    CProvince& ours = Prov(61);
+    CProvince& theirs = Prov(62);
+    ClearGeographyLists();
+    for (CProvince* p : {&ours, &theirs}) {
+        p->area = 77;
+        AreaProvinces(77).AddTail(p);
+    }
+    ours.SetClaimant(3);
+    theirs.SetClaimant(11);
+    bool greatPower = false;
+    int stopsWeighed = 0;
+    const auto pass = [&](bool plain, uint32_t seed) {
+        auto* m = new CAIForeignMinister(Root(us));
+        m->AssignNewId();
+        owned.push_back(m);
+        m->FindWorstEnemy();
+        m->FindColonialWarProvince();
+        m->TakeIndexes();
+        SeedGameRandom(seed);
+        if (plain) {
+            for (int i = 0; i < 296; ++i) {
+                if (i == 3 || !GetCountryByIndex(i)) continue;
+                const float stop = m->EvaluateStopColonialism(i);
+                stopsWeighed += stop != -1.0f;
+                m->RecordCandidate(20, i, stop, 1.0f);
+                if (m->AlliedWithUs(i)) m->RecordCandidate(3, i, m->EvaluateLeaveAlliance(i), 1.0f);
+                else if (!m->AtWarWithUs(i)) m->RecordCandidate(1, i, m->EvaluateAlliance(i), 1.0f);
+                m->RecordCandidate(0, i, m->EvaluateWar(i), 1.0f);
+                if (greatPower) {
+                    m->RecordCandidate(13, i, m->EvaluateGuarantee(i), 1.0f);
+                    m->RecordCandidate(5, i, m->EvaluateMilitaryAccess(i), 1.0f);
+                }
+                m->RecordCandidate(4, i, m->EvaluateInfluence(i), 1.0f);
+                m->RecordCandidate(21, i, m->BuildTradeOffer(i), 1.0f);
+            }
+        } else {
+            m->PlanPeacetime();
+        }
+        m->DropPassIndex();
+        return std::vector<float>{static_cast<float>(m->GetChosenAction()), static_cast<float>(m->GetChosenTarget()),
+                                  m->GetBestScore(), static_cast<float>(m->GetPreparedWarTarget()),
+                                  static_cast<float>(m->GetAllianceException()), m->IsBestWarColonial() ? 1.0f : 0.0f,
+                                  static_cast<float>(GetGameRandomState() & 0xFFFFFF)};
+    };
+    for (bool owned : {false, true}) {
+        if (owned) Own(theirs, Country(12));
+        for (int position : {2, 20})
+            for (uint32_t seed = 1; seed <= 6; ++seed) {
+                Scramble(seed);
+                Rank(seed, position);
+                greatPower = position < 8;
+                ASSERT_EQ(FindProvince(62)->owner != nullptr, owned);
+                const std::vector<float> got = pass(false, 100 + seed);
+                EXPECT_EQ(got, pass(true, 100 + seed))
+                    << "seed " << seed << ", ranked " << position << (owned ? ", owned" : ", free");
+            }
+    }
+    // The claimant's demand must have been weighed (and drawn for), or the
+    // passes never tried it.
+    EXPECT_GT(stopsWeighed, 0);
+    ClearGeographyLists();
+}
+
+// A war we may declare on our colonial rival (who claims a province) also
+// weighs a colonial war on it, with a draw of its own; on anybody else it
+// does not.
+TEST_F(MinisterPassIndexTest, AWarOnOurColonialRivalWeighsAColonialWarToo) {
+    Prov(60).SetClaimant(9);
+    int weighed = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        Scramble(seed);
+        if (!Country(3)->CanDeclareWar(9, false)) continue;
+        const auto drawsAfter = [&](int rival) {
+            Country(3)->aiEconomy.colonialRival = rival;
+            minister->FindWorstEnemy();
+            minister->TakeIndexes();
+            SeedGameRandom(5);
+            minister->EvaluateWar(9);
+            minister->DropPassIndex();
+            return GetGameRandomState();
+        };
+        const uint32_t alone = drawsAfter(0);
+        EXPECT_EQ(drawsAfter(10), alone) << "seed " << seed;
+        EXPECT_NE(drawsAfter(9), alone) << "seed " << seed;
+        ++weighed;
+    }
+    EXPECT_GT(weighed, 0);
+}
+
+TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
+    CCountry* us = Country(3);
+    const auto each = [&](const std::function<void(CCountry*, int)>& change) {
+        return [=, this] {
+            for (int t = kFirst; t <= kLast; ++t) change(Country(t), t);
+        };
+    };
+    struct Case {
+        const char* input;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"relation", each([&](CCountry*, int t) { us->GetRelationTable()->Get(t)->SetValue(150.0f - 7.0f * (t % 40)); })},
+        {"border", each([&](CCountry*, int t) { us->borderNeighbours[t] = !us->borderNeighbours[t]; })},
+        {"badboy", each([](CCountry* c, int) { c->badboy += 7.0f; })},
+        {"their capital", each([](CCountry* c, int t) { c->capital = 100 + (t == kLast ? kFirst : t + 1); })},
+        {"continent", each([](CCountry* c, int) {
+             CProvince* p = GetProvince(c->capital);
+             p->continent = 1 - p->continent;
+         })},
+        {"government", each([](CCountry* c, int) { c->government = (c->government + 2) % 5; })},
+        {"ranking", [&] { Rank(99); }},
+        {"prestige", each([](CCountry* c, int) { c->prestige = 300.0f - c->prestige; })},
+        {"peace treaty", [&] {
+             for (int t = kFirst; t <= kLast; t += 3) CreatePeaceTreaty(t, 3);
+         }},
+        {"preferences", [&] {
+             m_Prefs->combat = {{kFirst, 5}, {kFirst + 1, 3}, {kFirst + 2, 6}};
+             m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
+             m_Prefs->protect = {{kFirst + 5, 50}, {kFirst + 6, 30}};
+         }},
+    };
+    for (const Case& c : cases) {
+        Scramble(3);
+        const SScores before = Evaluate(true);
+        c.change();
+        const SScores plain = Evaluate(false);
+        EXPECT_FALSE(plain == before) << c.input << ": the change should move some score";
+        EXPECT_TRUE(Evaluate(true) == plain) << c.input;
+    }
 }
 
 } // namespace
