@@ -149,6 +149,18 @@ void LinkAtRandom(Graph& g, std::mt19937& random, int costs) {
         g.cost[g[i]] = static_cast<float>(Draw(random, costs)) - 1.0f;
 }
 
+// Every cluster of the graph as a goal in a shuffled order (the start among
+// them), then the first of them again and a null.
+std::vector<CProvinceCluster*> ShuffledGoals(Graph& g, std::mt19937& random) {
+    std::vector<CProvinceCluster*> goals;
+    for (int i = 0; i < static_cast<int>(g.nodes.size()); ++i)
+        goals.push_back(g[i]);
+    std::shuffle(goals.begin(), goals.end(), random);
+    goals.push_back(goals.front());
+    goals.push_back(nullptr);
+    return goals;
+}
+
 class TableCost : public CPathCost {
 public:
     explicit TableCost(Graph& g) : m_Graph(g) {}
@@ -288,14 +300,7 @@ TEST(ClusterPath, OneSearchToManyGoalsFindsEachSingleSearchsPath) {
         Graph g(n);
         LinkAtRandom(g, random, 4);
         const int from = Draw(random, n);
-        // Every cluster in a shuffled order, the start among them, one twice
-        // and a null.
-        std::vector<CProvinceCluster*> goals;
-        for (int i = 0; i < n; ++i)
-            goals.push_back(g[i]);
-        std::shuffle(goals.begin(), goals.end(), random);
-        goals.push_back(goals.front());
-        goals.push_back(nullptr);
+        const std::vector<CProvinceCluster*> goals = ShuffledGoals(g, random);
         std::vector<std::pair<std::size_t, std::vector<int>>> single;
         for (std::size_t i = 0; i < goals.size(); ++i) {
             if (!goals[i]) continue;
@@ -325,12 +330,7 @@ TEST(ClusterPath, OneWalkAnswersWhereEverySearchWouldFindAPath) {
         Graph g(n);
         LinkAtRandom(g, random, 3);
         const int from = Draw(random, n);
-        std::vector<CProvinceCluster*> goals;
-        for (int i = 0; i < n; ++i)
-            goals.push_back(g[i]);
-        std::shuffle(goals.begin(), goals.end(), random);
-        goals.push_back(goals.front());
-        goals.push_back(nullptr);
+        const std::vector<CProvinceCluster*> goals = ShuffledGoals(g, random);
         // The searches first: they share the clusters' marks with the walk.
         std::vector<bool> found(goals.size(), false);
         for (size_t i = 0; i < goals.size(); ++i) {
