@@ -142,8 +142,7 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
-    // Each entry is set below, in one walk of our relation records (the
-    // allied flag as CRelationTable::IsAllied reads it).
+    // Each entry is set below, in one walk of the countries.
     m_PassCountries.resize(kCountryCount);
     m_PassAtWar.resize(kCountryCount);
     m_PassAllied.resize(kCountryCount);
@@ -154,8 +153,7 @@ void CAIForeignMinister::TakePassIndex() {
     for (int i = 0; i < kCountryCount; ++i) {
         countries[i] = CountryAt(i);
         atWar[i] = AtWarWith(us, i);
-        const CRelation* r = table ? table->Get(i) : nullptr;
-        allied[i] = r && (r->sameAlliance || r->sameWarSide);
+        allied[i] = table && table->IsAllied(i);
     }
     // The countries we have a peace treaty with (the acceptance chance of a
     // war on them is 100).
