@@ -18,6 +18,12 @@ unsigned ClaimVersion();
 unsigned ProvinceOwnerVersion();
 void ChangeProvinceOwnerVersion();
 
+// A counter that moves whenever some province's controller is set (and
+// whenever the unowned-land counter moves): what is worked out from who holds
+// which land stays valid while it stands still.
+unsigned ProvinceControllerVersion();
+void ChangeProvinceControllerVersion();
+
 // Fewer than five areas hold unowned provinces that the country claims, of
 // the provinces listed, each looked at afresh. The answer does not depend on
 // their order, and provinces the country does not claim change nothing: a

@@ -32,6 +32,7 @@ unsigned g_UnownedLandVersion = 0;
 unsigned g_TopologyVersion = 0;
 unsigned g_ClaimVersion = 0;
 unsigned g_OwnerVersion = 0;
+unsigned g_ControllerVersion = 0;
 // The slots whose claimant SetClaimant last set to a country, ascending.
 std::vector<int> g_Claimed;
 
@@ -88,10 +89,14 @@ unsigned UnownedLandVersion() { return g_UnownedLandVersion; }
 void ChangeUnownedLandVersion() {
     ++g_UnownedLandVersion;
     ++g_OwnerVersion;
+    ++g_ControllerVersion;
 }
 
 unsigned ProvinceOwnerVersion() { return g_OwnerVersion; }
 void ChangeProvinceOwnerVersion() { ++g_OwnerVersion; }
+
+unsigned ProvinceControllerVersion() { return g_ControllerVersion; }
+void ChangeProvinceControllerVersion() { ++g_ControllerVersion; }
 
 void CreateProvinceArray() {
     if (g_ProvinceArray) return;

@@ -126,6 +126,7 @@ void CProvince::SetOwner(CCountry* country) {
 void CProvince::SetController(CCountry* country) {
     if (controller) controller->controlledProvinces.Remove(number);
     if (!country) ChangeUnownedLandVersion();
+    ChangeProvinceControllerVersion();
     controller = country;
     if (country && !country->controlledProvinces.Contains(number))
         country->controlledProvinces.AddTail(number);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/Scheduler.h"
 #include "world/BuildingTypes.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/ProvinceCluster.h"
 
 using halbrent::test::FakeUnit;
@@ -42,6 +44,34 @@ TEST_F(MapFixture, RelationTests) {
 }
 
 // ---- Owner and controller -----------------------------------------------------------------------
+
+// Every way a province changes hands moves the controller counter, and an
+// owner change that leaves the controller alone does not.
+TEST_F(MapFixture, TheControllerCounterMovesWithEveryControllerChange) {
+    Land(1);
+    CCountry* a = Country(10);
+    CCountry* b = Country(11);
+    CProvince* p = GetProvince(1);
+    Give(1, a);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"another controller", [&] { p->SetController(b); }, true},
+        {"the same controller again", [&] { p->SetController(b); }, true},
+        {"no controller", [&] { p->SetController(nullptr); }, true},
+        {"an owner only", [&] { p->SetOwner(b); }, false},
+        {"no owner", [&] { p->SetOwner(nullptr); }, true},
+        {"the controller and its update", [&] { p->SetControllerAndUpdate(a); }, true},
+    };
+    for (const Step& step : steps) {
+        const unsigned before = ProvinceControllerVersion();
+        step.change();
+        EXPECT_EQ(ProvinceControllerVersion() != before, step.moves) << step.what;
+    }
+}
 
 TEST_F(MapFixture, OwnerAndControllerKeepTheCountriesLists) {
     Land(1);
