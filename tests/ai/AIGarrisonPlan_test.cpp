@@ -128,6 +128,50 @@ TEST_F(GarrisonTest, ProvinceNeed) {
     EXPECT_FLOAT_EQ(plan->ProvinceNeed(2), 0.0f);
 }
 
+// A neighbouring province that changed owner since the last need (through
+// the province's own setter) counts for its new owner, or for none.
+TEST_F(GarrisonTest, ANeedReadsTheNeighboursOwnerAsItNowStands) {
+    struct Case {
+        const char* name;
+        int newOwner; // -1: nobody, 0: unchanged
+        float expected;
+    };
+    // Relation 40: their threat 40; the third's relation 120: threat 20.
+    // One border: the first use of a record adds 2 + the threat.
+    const Case cases[] = {
+        {"unchanged", 0, 42.0f},
+        {"to a third country", 6, 22.0f},
+        {"to us", 3, 0.0f},
+        {"to nobody", -1, 0.0f},
+        {"back to them", 4, 42.0f},
+    };
+    CCountry* them = Country(4);
+    CCountry* third = Country(6);
+    Own(Prov(2), us);
+    Own(Prov(5), them);
+    Own(Prov(7), third);
+    Link(2, 5);
+    us->capital = 2;
+    them->capital = 5;
+    third->capital = 7;
+    us->militaryScore = them->militaryScore = third->militaryScore = 100.0f;
+    Relation(us, them, 40.0f);
+    Relation(us, third, 120.0f);
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    GarrisonPrefs(us).capital = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetProvince(5)->SetOwner(them);
+        plan->BuildNeighbourThreats();
+        ASSERT_FLOAT_EQ(plan->ProvinceNeed(2), 42.0f);
+        if (c.newOwner != 0) GetProvince(5)->SetOwner(c.newOwner > 0 ? Country(c.newOwner) : nullptr);
+        plan->BuildNeighbourThreats();
+        EXPECT_FLOAT_EQ(plan->ProvinceNeed(2), c.expected);
+    }
+}
+
 // The neighbours and their borders follow the provinces that change owner,
 // and the links added to the map, between two runs; each neighbour keeps
 // the place where the walk of our provinces first meets it.
@@ -268,6 +312,55 @@ TEST_F(GarrisonTest, AClusterWithoutNeedyProvincesGarrisonsItsFirstNonColonialPr
     EXPECT_EQ(overseas->garrisonNeed, 1); // 1 x 0.15, at least 1
     EXPECT_EQ(overseas->garrisonDivisions, 2);
     EXPECT_EQ(overseas->garrisonLack, -1);
+}
+
+// In a run at war, a province that a front of its own cluster holds takes
+// no share of the threat next to it; a front led from another cluster, or
+// any front at peace, leaves the share.
+TEST_F(GarrisonTest, AFrontOfTheProvincesClusterCoversItInARunAtWar) {
+    struct Case {
+        const char* name;
+        bool atWar;
+        std::vector<int> front; // empty: none
+        float expected;
+    };
+    // 2 borders their 5 (threat 40, one border: 2 + 40); 1 the capital; 30
+    // an island of ours. The war is with a country that borders nothing.
+    const Case cases[] = {
+        {"no front", true, {}, 42.0f},
+        {"a front over 2", true, {2}, 0.0f},
+        {"a front over 1 and 2", true, {1, 2}, 0.0f},
+        {"a front led from the island", true, {30, 2}, 42.0f},
+        {"a front over the island only", true, {30}, 42.0f},
+        {"at peace, a front over 2", false, {2}, 42.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CCountry* them = Country(4);
+        for (int id : {1, 2, 30}) Own(Prov(id), us);
+        Own(Prov(5), them);
+        Link(1, 2);
+        Link(2, 5);
+        us->capital = 1;
+        them->capital = 5;
+        us->militaryScore = them->militaryScore = 100.0f;
+        Relation(us, them, 40.0f);
+        GarrisonPrefs(us).capital = 60;
+        // At war with a country far away: the King makes no front itself.
+        if (c.atWar) SetWar(us, Country(8));
+        BuildProvinceClusters();
+        CAIGarrisonPlan* plan = Start();
+        ASSERT_NE(plan, nullptr);
+        if (!c.front.empty()) {
+            CAIFront* f = FrontOf(king, {c.front.front()});
+            for (size_t i = 1; i < c.front.size(); ++i) f->AddProvince(c.front[i]);
+        }
+        plan->Run();
+        EXPECT_FLOAT_EQ(plan->GetNeed(1), 60.0f);
+        EXPECT_FLOAT_EQ(plan->GetNeed(2), c.expected);
+    }
 }
 
 TEST_F(GarrisonTest, ClusterNeedBehindFronts) {
