@@ -374,12 +374,20 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     CAIKing* king = m_RunPrefs ? m_RunKing : King();
     const CAIGarrisonPrefs& prefs = GarrisonPrefs();
     bool covered = false;
-    if (own.IsAtWar() && king)
+    if (m_RunPrefs) {
+        if (m_RunAtWar)
+            for (const SFrontCluster& f : m_RunFronts)
+                if (f.cluster == p->cluster && f.front->ContainsProvince(province)) {
+                    covered = true;
+                    break;
+                }
+    } else if (own.IsAtWar() && king) {
         for (CAIFront* f : king->GetFrontList())
             if (f && f->GetCluster() == p->cluster && f->ContainsProvince(province)) {
                 covered = true;
                 break;
             }
+    }
     float need = own.capital == province ? static_cast<float>(prefs.capital) : 0.0f;
     for (const ProvinceValue& v : prefs.provincePriorities)
         if (v.province == province) {
@@ -540,6 +548,11 @@ void CAIGarrisonPlan::Run() {
             plan.m_RunPrefs = &prefs;
             plan.m_RunKing = king;
             plan.m_RunNoThreat.assign(kCountryCount, 0);
+            plan.m_RunFronts.clear();
+            plan.m_RunAtWar = plan.m_Owner->IsAtWar() && king;
+            if (plan.m_RunAtWar)
+                for (CAIFront* f : king->GetFrontList())
+                    if (f) plan.m_RunFronts.push_back({f, f->GetCluster()});
         }
         ~SRunScope() {
             plan.m_RunPrefs = nullptr;

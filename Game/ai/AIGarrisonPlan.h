@@ -13,6 +13,7 @@
 #include "ai/AIPlan.h"
 #include "military/UnitList.h"
 
+class CAIFront;
 class CAIGarrisonPrefs;
 class CAIKing;
 class CCountry;
@@ -133,6 +134,15 @@ private:
     // Per country index while a run goes on: 0 not asked yet, 1 it adds no
     // threat, 2 it does. A run changes no alliance and no satellite.
     std::vector<unsigned char> m_RunNoThreat;
+    // While a run goes on: whether the owner is at war and, when it is, the
+    // King's fronts with their clusters in the King's order. A run declares
+    // no war and changes no front's provinces.
+    struct SFrontCluster {
+        const CAIFront* front;
+        const CProvinceCluster* cluster;
+    };
+    bool m_RunAtWar = false;
+    std::vector<SFrontCluster> m_RunFronts;
     // The foreign owners next to the owner's provinces, in the order the
     // walk of its provinces first meets them, with the number of borders
     // each: kept while no province changes owner and the map stands still.

@@ -3,6 +3,7 @@
 // plan, and the divisions of the deployment pool that join a garrison army.
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 #include "ai/AIArmy.h"
@@ -30,6 +31,32 @@ struct SFrontRatio {
     float ratio; // R(F)
     float divisor; // E
     int provinces; // n
+};
+
+// The lists a redeployment works with, kept with their room for the next
+// one: a redeployment takes them and gives them back, so that one started
+// while another goes on makes its own.
+struct SRedeployLists {
+    std::vector<CProvinceCluster*> clusters;
+    std::vector<CDivision*> ready;
+    std::vector<CUnit*> armies;
+    std::vector<CAIFront*> fronts;
+    std::vector<SFrontRatio> ratios;
+};
+
+std::unique_ptr<SRedeployLists>& SpareRedeployLists() {
+    static std::unique_ptr<SRedeployLists> spare;
+    return spare;
+}
+
+struct SRedeployLease {
+    std::unique_ptr<SRedeployLists> lists;
+    SRedeployLease() : lists(SpareRedeployLists() ? std::move(SpareRedeployLists()) : std::make_unique<SRedeployLists>()) {
+        lists->clusters.clear();
+    }
+    ~SRedeployLease() {
+        if (!SpareRedeployLists()) SpareRedeployLists() = std::move(lists);
+    }
 };
 
 } // namespace
@@ -63,14 +90,16 @@ void CAIKing::Redeploy() {
     CProvinceCluster* capitalCluster = own.GetCapitalCluster();
     const CProvince* capital = FindProvince(own.capital);
 
-    std::vector<CProvinceCluster*> clusters;
+    const SRedeployLease lease;
+    std::vector<CProvinceCluster*>& clusters = lease.lists->clusters;
     for (CProvinceCluster* c : own.clusters)
         if (c && c->AsLand()) clusters.push_back(c);
-    // The lists of a cluster keep their room from one cluster to the next.
-    std::vector<CDivision*> ready;
-    std::vector<CUnit*> armies;
-    std::vector<CAIFront*> fronts;
-    std::vector<SFrontRatio> ratios;
+    // The lists of a cluster keep their room from one cluster to the next
+    // (and from one redeployment to the next).
+    std::vector<CDivision*>& ready = lease.lists->ready;
+    std::vector<CUnit*>& armies = lease.lists->armies;
+    std::vector<CAIFront*>& fronts = lease.lists->fronts;
+    std::vector<SFrontRatio>& ratios = lease.lists->ratios;
     for (CProvinceCluster* L : clusters) {
         if (!own.clusters.Contains(L)) continue; // gone with a change of control meanwhile
         auto inL = [L](int province) {
