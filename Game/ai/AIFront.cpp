@@ -333,12 +333,25 @@ std::string CAIFront::ProvinceNames() const {
 
 std::string CAIFront::LogNames() const { return kFrontLog ? ProvinceNames() : std::string(); }
 
-int CAIFront::FrontDivisions() const {
-    int n = m_Armies.CountDivisions();
+const std::vector<const CDevelopment*>& CAIFront::RaisingHere() const {
+    const uint64_t developments = m_Owner ? m_Owner->developments.GetChangeStamp() : 0;
+    const uint64_t records = m_Records.GetChangeStamp();
+    if (m_RaisingKnown && m_RaisingOwner == m_Owner && m_RaisingDevelopments == developments &&
+        m_RaisingRecords == records)
+        return m_Raising;
+    m_Raising.clear();
     if (m_Owner)
         for (const CDevelopment* d : m_Owner->developments)
-            if (d && d->IsLandUnit() && FindFrontProvince(d->location)) ++n;
-    return n;
+            if (d && d->IsLandUnit() && FindFrontProvince(d->location)) m_Raising.push_back(d);
+    m_RaisingOwner = m_Owner;
+    m_RaisingDevelopments = developments;
+    m_RaisingRecords = records;
+    m_RaisingKnown = true;
+    return m_Raising;
+}
+
+int CAIFront::FrontDivisions() const {
+    return m_Armies.CountDivisions() + static_cast<int>(RaisingHere().size());
 }
 
 float CAIFront::EnemyRatio() const {
@@ -513,12 +526,14 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     DeleteEnemyRecords();
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
-    // Land units being raised, by province: looked up once per evaluation.
+    // Land units being raised, by province: the front keeps the list between
+    // evaluations; this one is a copy, which the evaluation's own orders
+    // leave as it was found.
     static std::vector<const CDevelopment*> raisingPool;
     CLentList<const CDevelopment*> lent(raisingPool);
     std::vector<const CDevelopment*>& raising = *lent;
-    for (const CDevelopment* d : k->developments)
-        if (d && d->IsLandUnit() && FindFrontProvince(d->location)) raising.push_back(d);
+    const std::vector<const CDevelopment*>& here = RaisingHere();
+    raising.assign(here.begin(), here.end());
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
