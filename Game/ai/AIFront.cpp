@@ -8,6 +8,7 @@
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIStats.h"
+#include "ai/LandNeighbours.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
@@ -573,9 +574,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         bool enemyNeighbour = false, allWaste = true;
         // Nothing in the walk changes a relation.
         CAtWarMemo atWar(k);
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!n || n->IsWater()) continue;
+        for (const int id : LandNeighboursOf(r->province)) {
+            CProvince* n = GetProvince(id);
             CCountry* c = n->controller;
             const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
@@ -921,9 +921,8 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
     }
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!n || n->IsWater()) continue;
+        for (const int id : LandNeighboursOf(p->number)) {
+            const CProvince* n = GetProvince(id);
             if (AtWar(k, n->controller) || (n->controller == k && n->occupied > 0.0f)) return true;
         }
         return false;
