@@ -21,5 +21,6 @@ private:
 };
 
 // The land neighbours of the province (none for an id outside the array or
-// while there is no array).
+// while there is no array). The range holds until the map next changes: a
+// walk over it must not change adjacency records or topologies.
 CLandNeighbours LandNeighboursOf(int province);
