@@ -8,6 +8,7 @@
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIStats.h"
+#include "ai/LandNeighbours.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
@@ -333,12 +334,25 @@ std::string CAIFront::ProvinceNames() const {
 
 std::string CAIFront::LogNames() const { return kFrontLog ? ProvinceNames() : std::string(); }
 
-int CAIFront::FrontDivisions() const {
-    int n = m_Armies.CountDivisions();
+const std::vector<const CDevelopment*>& CAIFront::RaisingHere() const {
+    const uint64_t developments = m_Owner ? m_Owner->developments.GetChangeStamp() : 0;
+    const uint64_t records = m_Records.GetChangeStamp();
+    if (m_RaisingKnown && m_RaisingOwner == m_Owner && m_RaisingDevelopments == developments &&
+        m_RaisingRecords == records)
+        return m_Raising;
+    m_Raising.clear();
     if (m_Owner)
         for (const CDevelopment* d : m_Owner->developments)
-            if (d && d->IsLandUnit() && FindFrontProvince(d->location)) ++n;
-    return n;
+            if (d && d->IsLandUnit() && FindFrontProvince(d->location)) m_Raising.push_back(d);
+    m_RaisingOwner = m_Owner;
+    m_RaisingDevelopments = developments;
+    m_RaisingRecords = records;
+    m_RaisingKnown = true;
+    return m_Raising;
+}
+
+int CAIFront::FrontDivisions() const {
+    return m_Armies.CountDivisions() + static_cast<int>(RaisingHere().size());
 }
 
 float CAIFront::EnemyRatio() const {
@@ -513,12 +527,14 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     DeleteEnemyRecords();
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
-    // Land units being raised, by province: looked up once per evaluation.
+    // Land units being raised, by province: the front keeps the list between
+    // evaluations; this one is a copy, which the evaluation's own orders
+    // leave as it was found.
     static std::vector<const CDevelopment*> raisingPool;
     CLentList<const CDevelopment*> lent(raisingPool);
     std::vector<const CDevelopment*>& raising = *lent;
-    for (const CDevelopment* d : k->developments)
-        if (d && d->IsLandUnit() && FindFrontProvince(d->location)) raising.push_back(d);
+    const std::vector<const CDevelopment*>& here = RaisingHere();
+    raising.assign(here.begin(), here.end());
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
@@ -558,9 +574,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         bool enemyNeighbour = false, allWaste = true;
         // Nothing in the walk changes a relation.
         CAtWarMemo atWar(k);
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!n || n->IsWater()) continue;
+        for (const int id : LandNeighboursOf(r->province)) {
+            CProvince* n = GetProvince(id);
             CCountry* c = n->controller;
             const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
@@ -906,9 +921,8 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
     }
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!n || n->IsWater()) continue;
+        for (const int id : LandNeighboursOf(p->number)) {
+            const CProvince* n = GetProvince(id);
             if (AtWar(k, n->controller) || (n->controller == k && n->occupied > 0.0f)) return true;
         }
         return false;

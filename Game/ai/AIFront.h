@@ -17,6 +17,7 @@
 #include "military/UnitList.h"
 
 class CAIFrontPrefs;
+class CDevelopment;
 class CProvince;
 class CProvinceCluster;
 
@@ -220,6 +221,10 @@ public:
     void SetTakeNextArmy(bool b) { m_TakeNextArmy = b; }
     // Own divisions counted at the last evaluation (raised units included).
     int GetEvaluatedDivisions() const { return m_Divisions; }
+    // The owner's land units being raised in the front's provinces, in the
+    // order of the owner's list of developments. Worked out again only when
+    // that list, the records or the owner changed since it was last asked.
+    const std::vector<const CDevelopment*>& RaisingHere() const;
 
 private:
     void Survey(std::vector<CUnit*>& working);
@@ -272,6 +277,14 @@ private:
     int m_TickCount = 0;
     int m_Divisions = 0;
     CList<CAIFrontProvince*> m_Records;
+    // RaisingHere's answer and what it was worked out from: the owner and the
+    // change stamps of its developments and of the records (a stamp is never
+    // given to two changes of any lists).
+    mutable std::vector<const CDevelopment*> m_Raising;
+    mutable const CCountry* m_RaisingOwner = nullptr;
+    mutable uint64_t m_RaisingDevelopments = 0;
+    mutable uint64_t m_RaisingRecords = 0;
+    mutable bool m_RaisingKnown = false;
     // The marks of the records' provinces: a province whose bit is clear has
     // no record here, so that the many lookups of provinces beyond the front
     // end without walking the records.

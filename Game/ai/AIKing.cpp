@@ -11,6 +11,7 @@
 #include "ai/AIAdmiral.h"
 #include "ai/AIForeignMinister.h"
 #include "ai/AIKingAgents.h"
+#include "ai/LandNeighbours.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIPlan.h"
 #include "ai/AIProductionAgent.h"
@@ -576,9 +577,9 @@ void CAIKing::UpdateFronts() {
             // The first threatening neighbour settles both marks. Colonial
             // land is never threatened.
             bool safe = true;
-            for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-                const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-                if (!n || n->IsWater() || !threatens(*n)) continue;
+            for (const int id : LandNeighboursOf(p->number)) {
+                const CProvince* n = GetProvince(id);
+                if (!threatens(*n)) continue;
                 if (!p->IsColonialLandFor(own)) safe = false;
                 break;
             }
@@ -591,10 +592,8 @@ void CAIKing::UpdateFronts() {
                 CAIFront* f1 = nullptr;
                 CAIFront* f2 = nullptr;
                 CAIFront* f3 = nullptr;
-                for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-                    const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-                    if (!n || n->IsWater()) continue;
-                    CAIFront* nf = n->aiFront;
+                for (const int id : LandNeighboursOf(p->number)) {
+                    CAIFront* nf = GetProvince(id)->aiFront;
                     if (nf && nf->IsStarted() && nf->GetParent() == this) {
                         if (!f1) f1 = nf;
                         else if (!f2 && nf != f1) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,6 +19,7 @@
 #include "ai/AIPrefs.h"
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
+#include "world/Development.h"
 
 namespace {
 
@@ -388,6 +391,100 @@ TEST_F(FrontRowTest, RecordsAreFoundExactlyAsProvincesComeAndGo) {
             const bool inG = std::find(step.inG.begin(), step.inG.end(), id) != step.inG.end();
             EXPECT_EQ(g->FindFrontProvince(id) != nullptr, inG) << "province " << id;
         }
+    }
+}
+
+// The land units a front sees being raised in its provinces follow every
+// change of the owner's developments and of the front's provinces, in the
+// order of the owner's list, whether or not they were asked for meanwhile.
+TEST_F(FrontRowTest, RaisingUnitsFollowEveryChangeOfDevelopmentsAndProvinces) {
+    own = Country(3);
+    for (int id : {1, 2, 3, 4}) Own(Prov(id), own);
+    BuildProvinceClusters();
+    CAIKing* king = StartKing(own);
+    auto* f = new CAIFront(king);
+    f->Attach(king);
+    f->SetCluster(GetProvince(1)->cluster);
+    f->Start();
+    king->GetFrontList().AddTail(f);
+    f->AddProvince(1);
+    f->AddProvince(2);
+    OwnArmy(own, 1, 2);
+    f->ReceiveArmy(own->units.First()->value);
+
+    auto add = [this](const char* name, int type, int location, bool atHead = false) {
+        auto* d = new CDevelopment(name);
+        d->type = type;
+        d->location = location;
+        d->country = own;
+        if (atHead) own->developments.AddHead(d);
+        else own->developments.AddTail(d);
+    };
+    auto remove = [this](const std::string& name) {
+        for (CDevelopment* d : own->developments)
+            if (d->GetName() == name) {
+                own->developments.Remove(d);
+                delete d;
+                return;
+            }
+        ADD_FAILURE() << "no development " << name;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        std::vector<std::string> raising; // in the order of the owner's list
+    };
+    const Step steps[] = {
+        {"infantry in the front", [&] { add("a", 0, 1); }, {"a"}},
+        {"infantry behind it", [&] { add("b", 1, 3); }, {"a"}},
+        {"a ship in the front", [&] { add("ship", 5, 2); }, {"a"}},
+        {"cavalry in the front", [&] { add("c", 2, 2); }, {"a", "c"}},
+        {"one put first", [&] { add("d", 3, 1, true); }, {"d", "a", "c"}},
+        {"the province behind joins", [&] { f->AddProvince(3); }, {"d", "a", "b", "c"}},
+        {"one completed", [&] { remove("a"); }, {"d", "b", "c"}},
+        {"a province leaves", [&] { EXPECT_TRUE(f->DropProvince(1)); }, {"b", "c"}},
+        {"moved to the head",
+         [&] {
+             for (CListPosition<CDevelopment*> at = own->developments.First(); at; at = own->developments.Next(at))
+                 if (std::string(at->value->GetName()) == "c") {
+                     CDevelopment* d = at->value;
+                     own->developments.RemoveNode(at);
+                     own->developments.AddHead(d);
+                     break;
+                 }
+         },
+         {"c", "b"}},
+        {"all gone",
+         [&] {
+             while (!own->developments.IsEmpty()) remove(own->developments.First()->value->GetName());
+         },
+         {}},
+        {"the front's provinces all gone, one raised again",
+         [&] {
+             f->DropProvince(2);
+             f->DropProvince(3);
+             add("e", 0, 2);
+         },
+         {}},
+        {"the province comes back", [&] { f->AddProvince(2); }, {"e"}},
+    };
+    for (const bool askEachTime : {true, false}) {
+        SCOPED_TRACE(askEachTime ? "asked after every change" : "asked after every other change");
+        int step = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            s.apply();
+            if (!askEachTime && ++step % 2 == 1 && &s != &steps[std::size(steps) - 1]) continue;
+            std::vector<std::string> names;
+            for (const CDevelopment* d : f->RaisingHere()) names.push_back(d->GetName());
+            EXPECT_EQ(names, s.raising);
+            EXPECT_EQ(f->FrontDivisions(), 2 + static_cast<int>(s.raising.size()));
+        }
+        // Back to the start for the second pass.
+        while (!own->developments.IsEmpty()) remove(own->developments.First()->value->GetName());
+        for (int id : {1, 2, 3}) f->DropProvince(id);
+        f->AddProvince(1);
+        f->AddProvince(2);
     }
 }
 
