@@ -231,7 +231,7 @@ int CFactoryWindow::Draw(int) {
                         X + 48 + 32 * k, Y + 222, Red());
             else
                 Centred(FontProforma12,
-                        FormatText("%.1f", static_cast<double>(b->lastInput.goods[good])),
+                        FormatText("%.1f", static_cast<double>(b->LastInput().goods[good])),
                         X + 48 + 32 * k, Y + 222, White());
             lastInputs.push_back(good);
         }

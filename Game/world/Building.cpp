@@ -366,7 +366,8 @@ SProductionDay::SProductionDay(const CCountry& c)
       ownPops(PopAccess().productivity == &popaccess::Productivity && PopAccess().type == &popaccess::Type),
       clerkWeight(ClerkWeight(c)), otherWeight(OtherWorkerWeight(c)), workHours(WorkHoursFactor(c.maximumWorkhours)),
       computer(GetControllerKind(c.GetIndex()) == CONTROLLER_COMPUTER),
-      difficulty(computer ? DifficultyFactor(GetDifficultyOption()) : 1.0f), capital(FindProvince(c.capital)) {}
+      difficulty(computer ? DifficultyFactor(GetDifficultyOption()) : 1.0f), capital(FindProvince(c.capital)),
+      inputsVersion(FactoryInputsVersion()) {}
 
 float CBuilding::OutputForWork(const CCountry& country, const CProvince* province,
                                float work) const {
@@ -471,7 +472,11 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProduc
         lastInput.cash = table.cash * strength;
         lastInput.manpower = manpower;
         lastInput.leadership = leadership;
-        std::copy(std::begin(table.goods), std::end(table.goods), std::begin(lastInput.goods));
+        if (lastInputShapeType != type || lastInputShapeVersion != day.inputsVersion) {
+            std::copy(std::begin(table.goods), std::end(table.goods), std::begin(lastInput.goods));
+            lastInputShapeType = type;
+            lastInputShapeVersion = day.inputsVersion;
+        }
         for (int k = 0; k < index.count; ++k)
             lastInput.goods[index.goods[k]] = amounts[k];
     } else {
@@ -499,6 +504,7 @@ void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, con
         country.AddToStockpile(good, out);
         if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
         lastInput = inputs;
+        lastInputShapeType = -1;
     } else {
         shortfall = inputs.Shortfall(country);
         shortage = true;

@@ -72,6 +72,8 @@ struct SProductionDay {
     float difficulty;
     // The country's capital province (null for none).
     const CProvince* capital;
+    // FactoryInputsVersion() of the day.
+    unsigned inputsVersion;
 };
 
 class CBuilding : public CLevelHolder, public CIdentified {
@@ -157,10 +159,25 @@ public:
     bool shortage = false; // the last day's inputs were not all in stock
     float lastOutput = 0.0f;
     CPopList workers;      // not owned
-    CPrice lastInput;      // the inputs drawn on the last producing day
     CPrice shortfall;      // what the owner lacked on the last day of a shortage
 
+    // The inputs drawn on the last producing day.
+    const CPrice& LastInput() const { return lastInput; }
+    // The record for a caller that sets it itself.
+    CPrice& EditLastInput() {
+        lastInputShapeType = -1;
+        return lastInput;
+    }
+
 private:
+    CPrice lastInput;
+    // While lastInputShapeType is the building's type and FactoryInputs is
+    // unchanged since lastInputShapeVersion, lastInput holds the type's
+    // table values in every goods slot the type does not name: a day with
+    // all inputs drawn rewrites only the named ones.
+    int lastInputShapeType = -1;
+    unsigned lastInputShapeVersion = 0;
+
     // The day's production from the inputs drawn in full, every goods slot,
     // with the workers' productivities taken for the inputs, or (knownWork
     // not null) the output's work already summed.

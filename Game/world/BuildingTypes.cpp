@@ -140,7 +140,16 @@ void ResetFactoryTables() {
     IndexFactoryInputs();
 }
 
+namespace {
+unsigned g_FactoryInputsVersion = 0;
+} // namespace
+
+unsigned FactoryInputsVersion() {
+    return g_FactoryInputsVersion;
+}
+
 void IndexFactoryInputs() {
+    ++g_FactoryInputsVersion;
     for (int t = 0; t < kBuildingTypeCount; ++t) {
         FactoryInputGoodsIndex index;
         for (int g = 0; g < CPrice::kGoods; ++g) {

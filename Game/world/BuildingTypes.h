@@ -60,6 +60,9 @@ extern FactoryInputGoodsIndex FactoryInputIndex[kBuildingTypeCount];
 // Rebuilds FactoryInputIndex from FactoryInputs: loading and resetting the
 // tables do it; whoever changes FactoryInputs otherwise calls it after.
 void IndexFactoryInputs();
+// Moves with every IndexFactoryInputs: a record shaped after FactoryInputs
+// (the goods a type does not name) holds while it is unchanged.
+unsigned FactoryInputsVersion();
 
 // Reads the five factory files under db\economy\ into empty tables (a
 // missing file leaves its table at the defaults, whatever an earlier load

@@ -387,10 +387,14 @@ void SiegeByUnits(CProvince& p, const CCountry& besieged) {
 
 void CProvince::SiegeStep() {
     if (IsWater()) return;
+    // Without units the step only clears an occupation, and most provinces
+    // hold neither.
+    const bool withUnits = units && HasUnits();
+    if (!withUnits && !(occupied > 0.0f)) return;
     CCountry* target = controller ? controller : GetCountryByIndex(claimant);
     if (!target || HasBattle()) return;
     // Most provinces never held a unit: without a list there is no walk.
-    if (!units || !HasUnits()) {
+    if (!withUnits) {
         if (occupied > 0.0f) occupied = 0.0f;
         return;
     }

@@ -192,7 +192,7 @@ TEST_F(BuildingTest, ProduceDayWithEnoughStock) {
     EXPECT_FLOAT_EQ(b->lastOutput, expected);
     EXPECT_FLOAT_EQ(m_Country->stock[5], 4.0f + expected);
     EXPECT_FLOAT_EQ(m_Country->produced[5], expected);
-    EXPECT_FLOAT_EQ(b->lastInput.goods[3], 2.0f);
+    EXPECT_FLOAT_EQ(b->LastInput().goods[3], 2.0f);
     EXPECT_EQ(m_Country->buildingLevels[kSteel], 2);
 }
 
@@ -276,8 +276,8 @@ TEST_F(BuildingTest, ProduceDayInputsDrawnAreTheRecordScaledInEveryField) {
             b->AddWorker(pop, nullptr);
             sum += share;
         }
-        b->lastInput.cash = b->lastInput.manpower = b->lastInput.leadership = 9.0f;
-        for (float& g : b->lastInput.goods)
+        b->EditLastInput().cash = b->EditLastInput().manpower = b->EditLastInput().leadership = 9.0f;
+        for (float& g : b->EditLastInput().goods)
             g = 9.0f;
         m_Country->stock[3] = 10.0f;
         m_Country->stock[2] = 10.0f;
@@ -285,8 +285,73 @@ TEST_F(BuildingTest, ProduceDayInputsDrawnAreTheRecordScaledInEveryField) {
         m_Country->leadership = 10.0f;
         b->ProduceDay(*m_Country, p);
         ASSERT_FALSE(b->shortage);
-        ExpectSameBits(b->lastInput, FactoryInputs[kSteel].ScaledCopy(0.2f * sum));
-        EXPECT_TRUE(std::signbit(b->lastInput.goods[7]));
+        ExpectSameBits(b->LastInput(), FactoryInputs[kSteel].ScaledCopy(0.2f * sum));
+        EXPECT_TRUE(std::signbit(b->LastInput().goods[7]));
+    }
+}
+
+// Whatever happened to a building between two producing days, the second
+// day's record of the inputs drawn is the type's record scaled by that day's
+// strength in every field: a new type, changed factory tables, a day drawn
+// from the record at a negative strength (its zeros change sign) and a record
+// set from outside all leave goods slots that the second day must rewrite.
+TEST_F(BuildingTest, InputsDrawnAreWholeAfterAnyChangeBetweenDays) {
+    SteelRules();
+    constexpr int kOther = 21; // a second factory type
+    struct Case {
+        const char* what;
+        void (*between)(CBuilding& b, CPop& worker);
+    };
+    const Case cases[] = {
+        {"nothing", [](CBuilding&, CPop&) {}},
+        {"the type", [](CBuilding& b, CPop&) { b.SetType(kOther); }},
+        {"the tables",
+         [](CBuilding&, CPop&) {
+             FactoryInputs[kSteel].goods[2] = 0.0f;
+             FactoryInputs[kSteel].goods[9] = 0.5f;
+             IndexFactoryInputs();
+         }},
+        {"a day at a negative strength",
+         [](CBuilding& b, CPop& w) {
+             AsTest(&w)->productivity = -1.0f;
+             b.ProduceDay(*b.owner, nullptr);
+             EXPECT_FALSE(b.shortage);
+         }},
+        {"a record set from outside",
+         [](CBuilding& b, CPop&) {
+             for (float& g : b.EditLastInput().goods)
+                 g = 9.0f;
+         }},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteelRules();
+        FactoryInputs[kSteel].goods[9] = 0.0f;
+        FactoryInputs[kOther].goods[4] = 1.0f;
+        FactoryInputs[kOther].goods[8] = -0.0f;
+        FactoryOutputGood[kOther] = 6;
+        IndexFactoryInputs();
+        CProvince* p = Province(id++, m_Country);
+        CBuilding* b = Factory(State({p}), kSteel, 1.0f);
+        b->owner = m_Country;
+        CPop* worker = Pop(p, kPopCraftsmen);
+        AsTest(worker)->productivity = 0.5f;
+        b->AddWorker(worker, nullptr);
+        for (float& g : m_Country->stock)
+            g = 100.0f;
+        b->ProduceDay(*m_Country, p);
+        ASSERT_FALSE(b->shortage);
+        c.between(*b, *worker);
+        // The second day's staff works harder than the first's.
+        AsTest(worker)->productivity = 0.75f;
+        b->ProduceDay(*m_Country, p);
+        ASSERT_FALSE(b->shortage);
+        ExpectSameBits(b->LastInput(), FactoryInputs[b->GetType()].ScaledCopy(0.2f * 0.75f));
+        if (b->GetType() == kOther) {
+            EXPECT_TRUE(std::signbit(b->LastInput().goods[8]));
+        }
+        FactoryInputs[kOther].Clear();
     }
 }
 
@@ -310,7 +375,7 @@ TEST_F(BuildingTest, ProduceDayWithAYieldAmongTheInputs) {
     EXPECT_FLOAT_EQ(m_Country->used[4], -1.0f);
     EXPECT_FLOAT_EQ(m_Country->stock[4], 0.5f);
     EXPECT_FLOAT_EQ(m_Country->stock[3], 8.0f);
-    EXPECT_FLOAT_EQ(b->lastInput.goods[4], -1.0f);
+    EXPECT_FLOAT_EQ(b->LastInput().goods[4], -1.0f);
 }
 
 // With the pops' own operations behind the pop access, a day's production
@@ -574,8 +639,8 @@ TEST_F(BuildingTest, ProfitAtWorldPricesAndEconomicPolicy) {
     CState* s = State({p});
     CBuilding* b = Factory(s, kSteel);
     b->lastOutput = 2.0f;
-    b->lastInput.goods[3] = 1.0f; // price 3
-    b->lastInput.goods[2] = 0.5f; // price 2
+    b->EditLastInput().goods[3] = 1.0f; // price 3
+    b->EditLastInput().goods[2] = 0.5f; // price 2
     EXPECT_FLOAT_EQ(b->GetDailyProfit(), 5.0f * 2.0f - (3.0f + 1.0f));
     CParty party;
     party.economicPolicy = kPolicyLaissezFaire;

@@ -120,6 +120,28 @@ TEST_F(RuleDataTest, FactoryFilesParsedRowByRow) {
     EXPECT_EQ(FactoryInputIndex[steel].count, 0);
 }
 
+// Every way the inputs table is made anew moves its counter: records shaped
+// after the table hold only while it stands still.
+TEST_F(RuleDataTest, EveryRemakeOfTheInputsTableMovesItsCounter) {
+    const struct {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"load", [] { LoadFactoryTables(); }},
+        {"reset", [] { ResetFactoryTables(); }},
+        {"index after a change", [] {
+             FactoryInputs[kBuildingFirstFactory].goods[4] = 1.0f;
+             IndexFactoryInputs();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned before = FactoryInputsVersion();
+        c.change();
+        EXPECT_NE(FactoryInputsVersion(), before);
+    }
+}
+
 TEST_F(RuleDataTest, FactoryFilesMissingOrMalformedKeepDefaults) {
     LoadFactoryTables(); // no files at all
     for (int t = 0; t < kBuildingTypeCount; ++t) {

@@ -337,6 +337,49 @@ TEST_F(SiegeTest, DivisionFactors) {
     }
 }
 
+// A province without units loses a positive occupation wherever the step
+// runs (a holder or claimant, no battle, land), with or without an empty
+// unit list; anything else keeps it.
+TEST_F(SiegeTest, WithoutUnitsOnlyARunningStepClearsTheOccupation) {
+    const struct {
+        const char* what;
+        float occupied;
+        bool holder;
+        bool claimant;
+        bool battle;
+        bool water;
+        bool emptyList;
+        float after;
+    } cases[] = {
+        {"held", 0.4f, true, false, false, false, false, 0.0f},
+        {"held, an empty unit list", 0.4f, true, false, false, false, true, 0.0f},
+        {"claimed only", 0.4f, false, true, false, false, false, 0.0f},
+        {"nobody's", 0.4f, false, false, false, false, false, 0.4f},
+        {"a battle", 0.4f, true, false, true, false, false, 0.4f},
+        {"water", 0.4f, true, false, false, true, false, 0.4f},
+        {"below zero", -0.2f, true, false, false, false, false, -0.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProvince* p = GetProvince(2);
+        p->SetController(c.holder ? a : nullptr);
+        p->claimant = c.claimant ? b->GetIndex() : -1;
+        p->topology = c.water ? kTopologyOcean : GetProvince(1)->topology;
+        if (c.battle) {
+            p->battles = new CList<CCombat*>;
+            p->battles->AddTail(nullptr);
+        }
+        if (c.emptyList) {
+            Place(2, FakeUnit{});
+            FakeUnitList::Of(p->units)->units.clear();
+        }
+        p->occupied = c.occupied;
+        p->SiegeStep();
+        EXPECT_EQ(p->occupied, c.after);
+        if (p->battles) p->battles->RemoveAll();
+    }
+}
+
 TEST_F(SiegeTest, OnlyStandingEnemiesBesiege) {
     CProvince* p = GetProvince(1);
     p->occupied = 0.3f;
