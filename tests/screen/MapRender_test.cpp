@@ -599,7 +599,7 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
         if (variant.markers) {
             // Every other scale shows the three marker colours over a band
             // of levels, so that blocks mix provinces with and without them.
-            uint16_t* table = const_cast<uint16_t*>(MapColourTable());
+            uint16_t* table = MutableMapColourTable();
             const uint16_t markers[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
                                          CGfxAccess::PackColor(96, 0, 0)};
             for (int w = 0; w < 64; w += 2)
