@@ -4,6 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/CriticalError.h"
 #include "core/LayerList.h"
@@ -359,11 +362,7 @@ public:
         if (2 * static_cast<size_t>(to - from) > entries_.size()) {
             // Most of the map's rows (a view zoomed out): every box in id
             // order, without picking the bands' ones out.
-            for (int id = 1; id <= kProvinceLastId; ++id) {
-                const SMapBox& box = boxes_[static_cast<size_t>(id)];
-                if (box.top <= last && box.bottom >= first && at.BoxInView(box, screenWidth, screenHeight))
-                    out.push_back(id);
-            }
+            EveryBoxInView(at, screenWidth, screenHeight, out);
             return;
         }
         for (uint32_t k = from; k < to; ++k) {
@@ -385,6 +384,43 @@ private:
         SMapBox box;
         int id;
     };
+
+    // BoxInView of every box, in id order.
+    void EveryBoxInView(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) const {
+        int id = 1;
+#if defined(__SSE2__)
+        // Four boxes at a time, side by side (the edges by id, four ids a
+        // row): BoxInView written out for lanes.
+        const __m128i zoom = _mm_cvtsi32_si128(at.zoom);
+        const __m128i originX = _mm_set1_epi32(at.originX), originY = _mm_set1_epi32(at.originY);
+        const __m128i left = _mm_set1_epi32(at.left), top = _mm_set1_epi32(at.top);
+        const __m128i width = _mm_set1_epi32(kMapWidth), zero = _mm_setzero_si128();
+        const __m128i west = _mm_set1_epi32(-kMapWidth / 2), east = _mm_set1_epi32(kMapWidth / 2);
+        const __m128i sw = _mm_set1_epi32(screenWidth), sh = _mm_set1_epi32(screenHeight);
+        const __m128i low = _mm_set1_epi32(767), right = _mm_set1_epi32(243);
+        auto screenX = [&](__m128i mx) {
+            __m128i d = _mm_sub_epi32(_mm_add_epi32(mx, _mm_and_si128(width, _mm_cmplt_epi32(mx, zero))), originX);
+            d = _mm_add_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(west, d)));
+            d = _mm_sub_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(d, east)));
+            return _mm_add_epi32(left, _mm_sra_epi32(d, zoom));
+        };
+        auto screenY = [&](__m128i my) { return _mm_add_epi32(top, _mm_sra_epi32(_mm_sub_epi32(my, originY), zoom)); };
+        for (; id + 3 <= kProvinceLastId; id += 4) {
+            const __m128i* edges = reinterpret_cast<const __m128i*>(edges_.data() + 4 * static_cast<size_t>(id - 1));
+            const __m128i boxLeft = _mm_loadu_si128(edges), boxTop = _mm_loadu_si128(edges + 1);
+            const __m128i boxRight = _mm_loadu_si128(edges + 2), boxBottom = _mm_loadu_si128(edges + 3);
+            const __m128i bottom = screenY(boxBottom);
+            const __m128i in = _mm_andnot_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(screenY(boxTop), sh), _mm_cmpgt_epi32(zero, bottom)),
+                             _mm_cmpgt_epi32(screenX(boxLeft), sw)),
+                _mm_or_si128(_mm_cmpgt_epi32(bottom, low), _mm_cmpgt_epi32(screenX(boxRight), right)));
+            for (unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in))); bits; bits &= bits - 1)
+                out.push_back(id + std::countr_zero(bits));
+        }
+#endif
+        for (; id <= kProvinceLastId; ++id)
+            if (at.BoxInView(boxes_[static_cast<size_t>(id)], screenWidth, screenHeight)) out.push_back(id);
+    }
     static int Band(long y) { return static_cast<int>(std::clamp<long>(y, 0, kMapHeight - 1) / kBandHeight); }
 
     void Build() {
@@ -406,6 +442,17 @@ private:
         for (const SEntry& e : entries_) ++start_[static_cast<size_t>(Band(e.box.top)) + 1];
         for (int b = 0; b < kBands; ++b) start_[static_cast<size_t>(b) + 1] += start_[static_cast<size_t>(b)];
         found_.assign((kProvinceLastId + 64) / 64, 0);
+        // Ids 4k + 1 .. 4k + 4: their left, top, right and bottom edges,
+        // four of each side by side.
+        edges_.assign(4 * static_cast<size_t>(kProvinceLastId + 3), 0);
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const SMapBox& box = boxes_[static_cast<size_t>(id)];
+            int* row = edges_.data() + 16 * static_cast<size_t>((id - 1) / 4) + (id - 1) % 4;
+            row[0] = box.left;
+            row[4] = box.top;
+            row[8] = box.right;
+            row[12] = box.bottom;
+        }
     }
 
     const CProvince* array_ = nullptr;
@@ -413,6 +460,7 @@ private:
     long tallest_ = 0;
     std::vector<SEntry> entries_;
     std::vector<SMapBox> boxes_; // by id
+    std::vector<int> edges_;
     std::vector<uint32_t> start_;
     std::vector<uint64_t> found_;
 };
