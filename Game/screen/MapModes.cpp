@@ -24,6 +24,7 @@ namespace {
 void NullLog(const char*) {}
 
 uint16_t g_Table[kColourTableSize];
+unsigned g_TableVersion = 1;
 int g_TableFormat = -1;
 SMapModeState g_Mode;
 
@@ -92,6 +93,7 @@ void BuildMapColourTable() {
         }
     }
     g_TableFormat = PixelFormat;
+    ++g_TableVersion;
     InvalidateMap();
 }
 
@@ -100,6 +102,13 @@ void RefreshMapColourTable() {
 }
 
 const uint16_t* MapColourTable() { return g_Table; }
+
+uint16_t* MutableMapColourTable() {
+    ++g_TableVersion;
+    return g_Table;
+}
+
+unsigned MapColourTableVersion() { return g_TableVersion; }
 
 // ---- Modes ---------------------------------------------------------------------------------
 

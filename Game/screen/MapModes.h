@@ -19,6 +19,11 @@ void BuildMapColourTable();
 // Builds the table again when the pixel format changed since the last build.
 void RefreshMapColourTable();
 const uint16_t* MapColourTable();
+// The table to write into (tests, tools): moves the version.
+uint16_t* MutableMapColourTable();
+// Moves whenever the table is built or handed out for writing: colours
+// worked out from it hold while it stays.
+unsigned MapColourTableVersion();
 
 // The map-mode state.
 struct SMapModeState {

@@ -591,15 +591,21 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && TilesUsable();
-    if (tiles && buf.paletteStamp != buf.stamp) {
+    if (tiles && !buf.paletteTaken) {
         // The palette is rebuilt with the pixel format: taken again each
-        // frame.
-        buf.paletteStamp = buf.stamp;
+        // frame, and the tiled colours made again when it changed.
+        buf.paletteTaken = true;
         const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
                                            g_TilePalette->dark};
+        uint16_t now[3][256], markers[3];
         for (int k = 0; k < 3; ++k)
-            for (int t = 0; t < 256; ++t) buf.tileTables[k][t] = static_cast<uint16_t>(tables[k][t]);
-        MarkerColours(buf.markers);
+            for (int t = 0; t < 256; ++t) now[k][t] = static_cast<uint16_t>(tables[k][t]);
+        MarkerColours(markers);
+        if (std::memcmp(now, buf.tileTables, sizeof now) != 0 || std::memcmp(markers, buf.markers, sizeof markers) != 0) {
+            std::memcpy(buf.tileTables, now, sizeof now);
+            std::memcpy(buf.markers, markers, sizeof markers);
+            buf.NewTileColours();
+        }
     }
     const uint8_t* clamp = lightmap.clamp;
     // Per id of the block: its colours by relief shade (and by tile sheet
@@ -615,8 +621,11 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int w = p->mapColour & 63;
         const int ps = std::clamp(p->mapShade, 0, 31);
         uint16_t* c = buf.colours[slot];
-        if (buf.colourStamp[slot] != buf.stamp) {
+        const uint16_t key = static_cast<uint16_t>(w | ps << 6);
+        if (buf.colourStamp[slot] != buf.stamp || buf.colourKey[slot] != key) {
             buf.colourStamp[slot] = buf.stamp;
+            buf.colourKey[slot] = key;
+            buf.tileStamp[slot] = 0;
             const uint8_t* level = clamp + 175 - ps;
             for (int shade = 0; shade < 64; ++shade) c[shade] = table[w + (level[shade] << 6)];
         }
@@ -627,8 +636,8 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         if (tiles) {
             uint16_t* t = buf.tiledColours[slot];
             tiledColours[i] = t;
-            if (buf.tileStamp[slot] != buf.stamp) {
-                buf.tileStamp[slot] = buf.stamp;
+            if (buf.tileStamp[slot] != buf.tileGeneration) {
+                buf.tileStamp[slot] = buf.tileGeneration;
                 std::copy_n(c, 64, t);
                 std::copy_n(buf.tileTables[selectors[i]], 256, t + 64);
                 bool m = false;

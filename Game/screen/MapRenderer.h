@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/Lightmap.h"
+#include "screen/MapModes.h"
 
 class CImageBase;
 struct GfxRect;
@@ -78,13 +79,17 @@ struct SBlockRenderBuffers {
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
     uint64_t cacheGeneration = 0;
     // The screen colour of every province slot at each of the 64 relief
-    // shades, filled on the slot's first use after Clear.
+    // shades, filled on the slot's first use with the province's colour and
+    // shade of then (its key, colour scale + 64 x shade), and kept from frame
+    // to frame while the colour table and the lightmap stay.
     static constexpr int kSlots = 2868;
     uint16_t colours[kSlots][64];
     uint32_t colourStamp[kSlots] = {};
+    uint16_t colourKey[kSlots] = {};
     // While tiles are drawn: the same 64 colours, then the colour of each
     // tile sheet pixel in the slot's tile table (entry 64 + pixel), filled
-    // on the slot's first use with tiles.
+    // on the slot's first use with tiles after its colours or the tile
+    // palette changed.
     static constexpr int kColourCodes = 64 + 256;
     uint16_t tiledColours[kSlots][kColourCodes];
     // The tiled colours of the ids of the block being drawn, by place, for
@@ -97,25 +102,40 @@ struct SBlockRenderBuffers {
     // which the tiles leave showing (as of tileStamp).
     bool marked[kSlots] = {};
     // The tile palette's bright, normal and dark tables and the three
-    // marker colours in the screen's format, as of paletteStamp.
-    uint16_t tileTables[3][256];
-    uint16_t markers[3];
-    uint32_t paletteStamp = 0;
-    uint32_t stamp = 1;
-    // Forgets the kept colours, and the decoded blocks and their edges when
-    // the lightmap changed: needed before the colour table or a province's
-    // colour or shade changes.
+    // marker colours in the screen's format, taken again at the first block
+    // with tiles after each Clear (the palette is rebuilt with the pixel
+    // format): tiled colours of other tables are made again.
+    uint16_t tileTables[3][256] = {};
+    uint16_t markers[3] = {};
+    bool paletteTaken = false;
+    // What colourStamp and tileStamp hold for colours that still hold.
+    uint32_t stamp = 1, tileGeneration = 1;
+    unsigned tableVersion = 0;
+    // Before the frame: forgets the decoded blocks and their edges when the
+    // lightmap changed, and the kept colours when the lightmap or the colour
+    // table did (a province's colour or shade is checked at each use).
     void Clear() {
-        if (cacheGeneration != Lightmap().Generation()) {
+        const bool newLightmap = cacheGeneration != Lightmap().Generation();
+        if (newLightmap) {
             for (SBlockEdges& e : edges) e.key = -1;
             for (SCachedBlock& b : cache) b.key = -1;
             cacheGeneration = Lightmap().Generation();
         }
-        if (++stamp == 0) {
-            std::fill(colourStamp, colourStamp + kSlots, 0u);
+        if (newLightmap || tableVersion != MapColourTableVersion()) {
+            tableVersion = MapColourTableVersion();
+            if (++stamp == 0) {
+                std::fill(colourStamp, colourStamp + kSlots, 0u);
+                stamp = 1;
+            }
+            NewTileColours();
+        }
+        paletteTaken = false;
+    }
+    // Every slot's tiled colours are made again at its next use.
+    void NewTileColours() {
+        if (++tileGeneration == 0) {
             std::fill(tileStamp, tileStamp + kSlots, 0u);
-            paletteStamp = 0;
-            stamp = 1;
+            tileGeneration = 1;
         }
     }
 };

@@ -4,6 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/CriticalError.h"
 #include "core/LayerList.h"
@@ -359,14 +362,19 @@ public:
         if (2 * static_cast<size_t>(to - from) > entries_.size()) {
             // Most of the map's rows (a view zoomed out): every box in id
             // order, without picking the bands' ones out.
-            for (int id = 1; id <= kProvinceLastId; ++id) {
-                const SMapBox& box = boxes_[static_cast<size_t>(id)];
-                if (box.top <= last && box.bottom >= first && at.BoxInView(box, screenWidth, screenHeight))
-                    out.push_back(id);
-            }
+            EveryBoxInView(at, screenWidth, screenHeight, out);
             return;
         }
-        for (uint32_t k = from; k < to; ++k) {
+        uint32_t k = from;
+#if defined(__SSE2__)
+        const SBoxLanes lanes(at, screenWidth, screenHeight);
+        for (; k + 4 <= to; k += 4)
+            for (unsigned bits = lanes.InView(byEntry_, k); bits; bits &= bits - 1) {
+                const int id = entryIds_[k + static_cast<uint32_t>(std::countr_zero(bits))];
+                found_[static_cast<size_t>(id >> 6)] |= uint64_t{1} << (id & 63);
+            }
+#endif
+        for (; k < to; ++k) {
             const SEntry& e = entries_[k];
             if (e.box.top > last || e.box.bottom < first || !at.BoxInView(e.box, screenWidth, screenHeight)) continue;
             found_[static_cast<size_t>(e.id >> 6)] |= uint64_t{1} << (e.id & 63);
@@ -385,6 +393,70 @@ private:
         SMapBox box;
         int id;
     };
+    // Boxes edge by edge: the left edges of all of them, then the top ones,
+    // and so on.
+    struct SEdges {
+        std::vector<int> left, top, right, bottom;
+        void Assign(size_t n) {
+            for (std::vector<int>* v : {&left, &top, &right, &bottom}) v->assign(n, 0);
+        }
+        void Put(size_t i, const SMapBox& box) {
+            left[i] = box.left;
+            top[i] = box.top;
+            right[i] = box.right;
+            bottom[i] = box.bottom;
+        }
+    };
+#if defined(__SSE2__)
+    // BoxInView written out for four boxes side by side.
+    class SBoxLanes {
+    public:
+        SBoxLanes(const SViewPlace& at, int screenWidth, int screenHeight)
+            : zoom_(_mm_cvtsi32_si128(at.zoom)), originX_(_mm_set1_epi32(at.originX)),
+              originY_(_mm_set1_epi32(at.originY)), left_(_mm_set1_epi32(at.left)), top_(_mm_set1_epi32(at.top)),
+              sw_(_mm_set1_epi32(screenWidth)), sh_(_mm_set1_epi32(screenHeight)) {}
+        // Bit i set where box k + i is in view.
+        unsigned InView(const SEdges& e, size_t k) const {
+            const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(767), right = _mm_set1_epi32(243);
+            const __m128i bottom = ScreenY(Load(e.bottom, k));
+            const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(ScreenY(Load(e.top, k)), sh_),
+                                                          _mm_cmpgt_epi32(zero, bottom)),
+                                             _mm_cmpgt_epi32(ScreenX(Load(e.left, k)), sw_));
+            const __m128i in = _mm_andnot_si128(
+                out, _mm_or_si128(_mm_cmpgt_epi32(bottom, low), _mm_cmpgt_epi32(ScreenX(Load(e.right, k)), right)));
+            return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in)));
+        }
+
+    private:
+        static __m128i Load(const std::vector<int>& v, size_t k) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + k));
+        }
+        __m128i ScreenX(__m128i mx) const {
+            const __m128i width = _mm_set1_epi32(kMapWidth);
+            __m128i d = _mm_sub_epi32(_mm_add_epi32(mx, _mm_and_si128(width, _mm_cmplt_epi32(mx, _mm_setzero_si128()))),
+                                      originX_);
+            d = _mm_add_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(_mm_set1_epi32(-kMapWidth / 2), d)));
+            d = _mm_sub_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(d, _mm_set1_epi32(kMapWidth / 2))));
+            return _mm_add_epi32(left_, _mm_sra_epi32(d, zoom_));
+        }
+        __m128i ScreenY(__m128i my) const { return _mm_add_epi32(top_, _mm_sra_epi32(_mm_sub_epi32(my, originY_), zoom_)); }
+
+        __m128i zoom_, originX_, originY_, left_, top_, sw_, sh_;
+    };
+#endif
+
+    // BoxInView of every box, in id order.
+    void EveryBoxInView(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) const {
+        int id = 1;
+#if defined(__SSE2__)
+        const SBoxLanes lanes(at, screenWidth, screenHeight);
+        for (; id + 3 <= kProvinceLastId; id += 4)
+            for (unsigned bits = lanes.InView(byId_, static_cast<size_t>(id)); bits; bits &= bits - 1)
+                out.push_back(id + std::countr_zero(bits));
+#endif
+        for (; id <= kProvinceLastId; ++id)
+            if (at.BoxInView(boxes_[static_cast<size_t>(id)], screenWidth, screenHeight)) out.push_back(id);
+    }
     static int Band(long y) { return static_cast<int>(std::clamp<long>(y, 0, kMapHeight - 1) / kBandHeight); }
 
     void Build() {
@@ -406,6 +478,14 @@ private:
         for (const SEntry& e : entries_) ++start_[static_cast<size_t>(Band(e.box.top)) + 1];
         for (int b = 0; b < kBands; ++b) start_[static_cast<size_t>(b) + 1] += start_[static_cast<size_t>(b)];
         found_.assign((kProvinceLastId + 64) / 64, 0);
+        byId_.Assign(boxes_.size());
+        for (size_t id = 0; id < boxes_.size(); ++id) byId_.Put(id, boxes_[id]);
+        byEntry_.Assign(entries_.size());
+        entryIds_.resize(entries_.size());
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            byEntry_.Put(k, entries_[k].box);
+            entryIds_[k] = entries_[k].id;
+        }
     }
 
     const CProvince* array_ = nullptr;
@@ -413,6 +493,8 @@ private:
     long tallest_ = 0;
     std::vector<SEntry> entries_;
     std::vector<SMapBox> boxes_; // by id
+    SEdges byId_, byEntry_; // the same boxes by id and in the bands' order
+    std::vector<int> entryIds_;
     std::vector<uint32_t> start_;
     std::vector<uint64_t> found_;
 };

@@ -599,7 +599,7 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
         if (variant.markers) {
             // Every other scale shows the three marker colours over a band
             // of levels, so that blocks mix provinces with and without them.
-            uint16_t* table = const_cast<uint16_t*>(MapColourTable());
+            uint16_t* table = MutableMapColourTable();
             const uint16_t markers[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
                                          CGfxAccess::PackColor(96, 0, 0)};
             for (int w = 0; w < 64; w += 2)
@@ -707,6 +707,86 @@ TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
                 ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
             }
     }
+}
+
+// The colours a renderer's buffers keep from frame to frame follow every
+// change of what they are made from: the provinces' colours, their shades,
+// the colour table, the tile palette and the pixel format (with the tile
+// palette rebuilt for it), each seen at the next frame's Clear; and a frame without a change
+// draws from the kept ones. With and without the terrain tiles.
+TEST_F(GeneratedMapView, KeptColoursFollowEveryChangeOfWhatTheyAreMadeFrom) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    struct Change {
+        const char* what;
+        void (*apply)();
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"province colours",
+         [] {
+             for (int id = 1; id < kLastPlainId; ++id) GetProvince(id)->mapColour = (GetProvince(id)->mapColour + 5) & 63;
+         }},
+        {"province shades",
+         [] {
+             for (int id = 1; id < kLastPlainId; ++id) GetProvince(id)->mapShade = (GetProvince(id)->mapShade + 3) % 32;
+         }},
+        {"colour table",
+         [] {
+             uint16_t* table = MutableMapColourTable();
+             for (int i = 0; i < kColourTableSize; ++i) table[i] = static_cast<uint16_t>(table[i] ^ 0x0841);
+         }},
+        {"tile palette",
+         [] {
+             CPalette* tiles = GetPalette("tile.bmp");
+             for (uint32_t* table : {tiles->bright, tiles->normal, tiles->dark})
+                 for (int i = 0; i < 256; ++i) table[i] ^= 0x00210021u;
+         }},
+        {"pixel format",
+         [] {
+             CGfxAccess::DetectPixelFormat(16, 0x7C00, 0x03E0, 0x001F);
+             RebuildAllPalettes();
+             RefreshMapColourTable();
+         }},
+    };
+    for (const int mode : {1, 0}) {
+        gfxtest::FormatScope format(0);
+        RebuildAllPalettes();
+        RecolourMap(0, mode);
+        RefreshMapColourTable();
+        auto buffers = std::make_unique<SBlockRenderBuffers>();
+        // The pictures before the change: every change but the first alters
+        // some of them (the tile palette only with the tiles).
+        std::vector<std::vector<uint16_t>> before;
+        for (const Change& change : changes) {
+            change.apply();
+            buffers->Clear();
+            std::vector<std::vector<uint16_t>> now;
+            // Patches of 4 x 3 blocks across the map, each bottom-up and
+            // right to left as the view renders them.
+            for (const int z : {0, 2})
+                for (int patch = 0; patch < 6; ++patch) {
+                    const int s = 32 << z;
+                    for (int r = 2; r >= 0; --r)
+                        for (int c = 3; c >= 0; --c) {
+                            const int x = (patch * 4800 + 800) / s * s + c * s, y = (2000 + patch * 1300) / s * s + r * s;
+                            SCOPED_TRACE(testing::Message() << "mode " << mode << ", after " << change.what << ", zoom "
+                                                             << z << " block " << x << ", " << y);
+                            std::vector<uint16_t> px(32 * 32);
+                            RenderMapBlock(x, y, z, px.data(), 32, *buffers);
+                            ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
+                            now.push_back(std::move(px));
+                        }
+                }
+            if (&change != &changes[0] && (mode == 1 || std::string(change.what) != "tile palette"))
+                EXPECT_NE(now, before) << "mode " << mode << ": " << change.what << " changed nothing drawn";
+            before = std::move(now);
+        }
+    }
+    RebuildAllPalettes();
 }
 
 // Blocks of 2 x 2 cells everywhere have runs too short to keep, and are
