@@ -616,6 +616,20 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
         {"peace treaty", [&] {
              for (int t = kFirst; t <= kLast; t += 3) CreatePeaceTreaty(t, 3);
          }},
+        // The wars and alliances the ministers share an index of.
+        {"alliances", [&] {
+             for (int t = kFirst + 4; t < kLast; t += 2) {
+                 auto* a = new CAlliance;
+                 a->Init();
+                 a->members.AddTail(t);
+                 a->members.AddTail(t + 1);
+                 WorldAlliances().AddTail(a);
+             }
+         }},
+        {"war joined", [&] {
+             CWar* war = WorldWars().First()->value;
+             for (int t = kFirst + 6; t <= kLast; t += 3) (t % 2 ? war->attackers : war->defenders)->members.AddTail(t);
+         }},
         {"preferences", [&] {
              m_Prefs->combat = {{kFirst, 5}, {kFirst + 1, 3}, {kFirst + 2, 6}};
              m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
