@@ -18,6 +18,18 @@ void TakeSides(std::vector<const CAlliance*>& sides) {
     }
 }
 
+// Whether the wars of the list still have those sides.
+bool SidesHold(const std::vector<const CAlliance*>& sides) {
+    size_t k = 0;
+    for (const CWar* war : WorldWars()) {
+        if (k + 2 > sides.size() || sides[k] != (war ? war->attackers : nullptr) ||
+            sides[k + 1] != (war ? war->defenders : nullptr))
+            return false;
+        k += 2;
+    }
+    return k == sides.size();
+}
+
 struct SShared {
     SDiplomacyIndex index;
     bool built = false;
@@ -28,7 +40,6 @@ struct SShared {
     // their members are added, so the version alone would do; checked all
     // the same.
     std::vector<const CAlliance*> sides;
-    std::vector<const CAlliance*> now;
     std::uint64_t builds = 0;
 };
 
@@ -64,10 +75,7 @@ const SDiplomacyIndex& SharedDiplomacyIndex() {
     const void* wars = &WorldWars();
     const void* alliances = &WorldAlliances();
     bool holds = s.built && version == s.version && wars == s.wars && alliances == s.alliances;
-    if (holds) {
-        TakeSides(s.now);
-        holds = s.now == s.sides;
-    }
+    if (holds) holds = SidesHold(s.sides);
     if (!holds) {
         BuildDiplomacyIndex(s.index);
         TakeSides(s.sides);

@@ -252,6 +252,10 @@ private:
     float m_PassDebtPressure = 0.0f;
     std::vector<SExceptionCandidate> m_PassExceptions;
     bool m_PassExceptionsTaken = false;
+    // The technologies known by the countries before the rebels, counted
+    // once a pass (-1: not yet).
+    int TechAppsOfAll();
+    int m_PassTechApps = -1;
     unsigned m_PassSerial = 0;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;

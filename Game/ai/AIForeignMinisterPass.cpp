@@ -159,6 +159,7 @@ void CAIForeignMinister::TakePassIndex() {
     m_PassOpenWars.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
+    m_PassTechApps = -1;
     m_PassIndexed = true;
 }
 
@@ -294,6 +295,16 @@ void CAIForeignMinister::Run() {
                                  m_ColonialWarProvince >= 0 ? Continent(m_ColonialWarProvince) : 0);
         break;
     }
+}
+
+int CAIForeignMinister::TechAppsOfAll() {
+    // What every country knows is the same for each target of a pass.
+    if (m_PassIndexed && m_PassTechApps >= 0) return m_PassTechApps;
+    int total = 0;
+    for (int i = 0; i < kRebels; ++i)
+        if (const CCountry* k = PassCountry(i)) total += k->techApps.GetCount();
+    if (m_PassIndexed) m_PassTechApps = total;
+    return total;
 }
 
 void CAIForeignMinister::RecordAbove(int action, int target, float score, float diplomatCost) {
@@ -832,9 +843,7 @@ float CAIForeignMinister::BuildTradeOffer(int t) {
         }
         if (n == 0) return -1.0f;
     } else if (us.researchPoints >= 0.0f) {
-        int total = 0;
-        for (int i = 0; i < kRebels; ++i)
-            if (const CCountry* k = PassCountry(i)) total += k->techApps.GetCount();
+        const int total = TechAppsOfAll();
         if (us.techApps.GetCount() >= total / 296 && !IsComputerCountry(c)) return -1.0f;
         int asked = 0;
         for (const CObjectId& id : c->techApps) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "AgentFixture.h"
@@ -16,6 +17,7 @@
 #include "military/War.h"
 #include "world/Geography.h"
 #include "world/Province.h"
+#include "world/Technology.h"
 
 namespace {
 
@@ -592,6 +594,7 @@ TEST_F(MinisterPassIndexTest, AWarOnOurColonialRivalWeighsAColonialWarToo) {
 
 TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
     CCountry* us = Country(3);
+    std::vector<std::unique_ptr<CTechnology>> techs;
     const auto each = [&](const std::function<void(CCountry*, int)>& change) {
         return [=, this] {
             for (int t = kFirst; t <= kLast; ++t) change(Country(t), t);
@@ -626,6 +629,22 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
                  WorldAlliances().AddTail(a);
              }
          }},
+        // Enough technologies known around the world that a trade asks a
+        // player of the other machines for one of theirs.
+        {"technologies", [&] {
+             for (int t = kFirst; t <= kLast; t += 2) SetControllerKind(t, CONTROLLER_REMOTE_HUMAN);
+             for (int t = kFirst; t <= kLast; ++t)
+                 for (int k = 0; k < 8; ++k) {
+                     const int number = 9000 + 8 * t + k;
+                     if (!FindTechnology(number)) {
+                         auto tech = std::make_unique<CTechnology>();
+                         tech->SetId(CObjectId(kIdTypeTechnology, number));
+                         techs.push_back(std::move(tech));
+                     }
+                     Country(t)->techApps.AddTail(CObjectId(kIdTypeTechnology, number));
+                 }
+             ASSERT_NE(FindTechnology(9000 + 8 * kFirst), nullptr);
+         }},
         {"war joined", [&] {
              CWar* war = WorldWars().First()->value;
              for (int t = kFirst + 6; t <= kLast; t += 3) (t % 2 ? war->attackers : war->defenders)->members.AddTail(t);
@@ -644,6 +663,7 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
         EXPECT_FALSE(plain == before) << c.input << ": the change should move some score";
         EXPECT_TRUE(Evaluate(true) == plain) << c.input;
     }
+    for (int t = kFirst; t <= kLast; ++t) SetControllerKind(t, CONTROLLER_COMPUTER);
 }
 
 } // namespace
