@@ -398,6 +398,7 @@ protected:
         CArmy* army = MakeArmy(us, 0, 2);
         us->units.AddTail(army);
         m_Army = army;
+        delete us->aiPrefs; // the country owns its preferences
         us->aiPrefs = m_Prefs = new CAIPrefs;
         for (int t = kFirst; t <= kLast; ++t) {
             CCountry* c = Country(t);
