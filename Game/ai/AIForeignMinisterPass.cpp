@@ -3,6 +3,7 @@
 // it when it scores above 50.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "ai/AIAdmiral.h"
@@ -543,9 +544,12 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     float warPart = 0.0f;
     const CDate& today = Today();
     // Outside a pass the wars are read as they stand.
-    SDiplomacyIndex now;
-    if (!m_PassIndexed || !m_Index) BuildDiplomacyIndex(now);
-    const SDiplomacyIndex& index = m_PassIndexed && m_Index ? *m_Index : now;
+    std::unique_ptr<SDiplomacyIndex> now;
+    if (!m_PassIndexed || !m_Index) {
+        now = std::make_unique<SDiplomacyIndex>();
+        BuildDiplomacyIndex(*now);
+    }
+    const SDiplomacyIndex& index = now ? *now : *m_Index;
     for (CWar* war : index.warsOf.Of(t)) {
         const CAlliance* side = war->OtherSide(t);
         if (!side) continue;
