@@ -45,13 +45,14 @@ int CAIForeignMinister::FindWorstEnemy() {
     const CParty* ours = us.rulingPartyObject;
     int best = 0;
     int worst = 0;
-    // The owners of our national provinces, found in one walk.
-    std::vector<const CCountry*> holders;
+    // The owners of our national provinces, found in one walk: by index,
+    // each the country at its index.
+    bool holds[kRebels] = {};
     for (int p : us.nationalProvinces) {
         const CProvince* province = FindProvince(p);
-        if (province && province->owner &&
-            std::find(holders.begin(), holders.end(), province->owner) == holders.end())
-            holders.push_back(province->owner);
+        if (!province || !province->owner) continue;
+        const int holder = province->owner->GetIndex();
+        if (holder >= 0 && holder < kRebels && CountryAt(holder) == province->owner) holds[holder] = true;
     }
     // What our preferences say of each country (the first entry of it
     // counts): the combat value less half the befriend value.
@@ -95,8 +96,7 @@ int CAIForeignMinister::FindWorstEnemy() {
                 theirs->religiousPolicy == kPolicyMoralism)
                 d += 15;
         }
-        const bool holdsOurs = std::find(holders.begin(), holders.end(), c) != holders.end();
-        if (holdsOurs) d += us.revanchism && c->IsGreatPower() ? 100 : 25;
+        if (holds[i]) d += us.revanchism && c->IsGreatPower() ? 100 : 25;
         d += preference[i];
         if (d > best) {
             best = d;

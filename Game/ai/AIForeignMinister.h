@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "ai/AIDiplomacyIndex.h"
 #include "core/Date.h"
 
 class CAIPrefs;
@@ -20,50 +21,6 @@ class CPeaceOffer;
 class CWar;
 struct SDiplomaticAction;
 struct SPeaceParty;
-
-// For each of `count` country indices, the entries (wars, alliances) that
-// name it, in the order they were added, an entry added for a country twice
-// in a row kept once. Built in one flat list whose room is kept from build
-// to build, so that a rebuild allocates nothing once it has grown.
-template <class T>
-class CCountryEntryIndex {
-public:
-    void Begin(int count) {
-        if (m_Last.size() == static_cast<size_t>(count)) {
-            // Only the countries of the last build have an entry to forget.
-            for (const auto& pair : m_Pairs) m_Last[pair.first] = nullptr;
-        } else {
-            m_Last.assign(static_cast<size_t>(count), nullptr);
-        }
-        m_Pairs.clear();
-        m_From.resize(static_cast<size_t>(count) + 2);
-        std::memset(m_From.data(), 0, m_From.size() * sizeof(int));
-    }
-    // The country must lie in [0, count).
-    void Add(int country, T* entry) {
-        if (m_Last[country] == entry) return;
-        m_Last[country] = entry;
-        m_Pairs.emplace_back(country, entry);
-        ++m_From[country + 2];
-    }
-    // Sorts the entries by country, each country's in the order added.
-    void End() {
-        for (size_t i = 2; i < m_From.size(); ++i) m_From[i] += m_From[i - 1];
-        m_List.resize(m_Pairs.size());
-        for (const auto& [country, entry] : m_Pairs) m_List[m_From[country + 1]++] = entry;
-    }
-    bool Built(int count) const { return m_From.size() == static_cast<size_t>(count) + 2; }
-    std::span<T* const> Of(int country) const {
-        return {m_List.data() + m_From[country], m_List.data() + m_From[country + 1]};
-    }
-
-private:
-    std::vector<std::pair<int, T*>> m_Pairs;
-    std::vector<T*> m_Last;
-    // After End: the entries of country c are m_List[m_From[c], m_From[c + 1]).
-    std::vector<int> m_From;
-    std::vector<T*> m_List;
-};
 
 class CAIForeignMinister : public CAISubAgent {
 public:
@@ -247,17 +204,17 @@ private:
     inline bool CantAfford(int action, int target) const;
     bool IsGreatPowerNow(int country) const { return m_Ranks[country] < 8; }
     int m_Ranks[297];
-    // The running wars each country index takes part in, in the order of the
-    // world's list, and the countries our country fights in a war that is
-    // not colonial (what InRealWarWith answers); rebuilt at the start of a
-    // pass.
+    // The running wars and the alliances each country index takes part in,
+    // in the order of the world's lists (the index all ministers share,
+    // brought up to date at the start of a pass and read to its end), and
+    // the countries our country fights in a war that is not colonial (what
+    // InRealWarWith answers), found at the start of a pass.
     void IndexWars();
     bool RealEnemy(int country) const;
-    CCountryEntryIndex<CWar> m_WarsOf;
+    const SDiplomacyIndex* m_Index = nullptr;
     std::vector<char> m_RealEnemies;
     // What a planning pass reads many times over and nothing changes while
-    // it scores: the alliances each country index belongs to (in the order
-    // of the world's list), our army divisions and whether a country owns
+    // it scores: our army divisions and whether a country owns
     // one of our national provinces. Taken at the start of the scoring and
     // dropped when a peace move may have changed the world (and at the end
     // of the pass); while dropped, the evaluations read the world itself.
@@ -295,8 +252,11 @@ private:
     float m_PassDebtPressure = 0.0f;
     std::vector<SExceptionCandidate> m_PassExceptions;
     bool m_PassExceptionsTaken = false;
+    // The technologies known by the countries before the rebels, counted
+    // once a pass (-1: not yet).
+    int TechAppsOfAll();
+    int m_PassTechApps = -1;
     unsigned m_PassSerial = 0;
-    CCountryEntryIndex<const CAlliance> m_AlliancesOf;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;

@@ -3,6 +3,7 @@
 // it when it scores above 50.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "ai/AIAdmiral.h"
@@ -101,21 +102,13 @@ void CAIForeignMinister::RefreshRanks() {
 }
 
 void CAIForeignMinister::IndexWars() {
-    m_WarsOf.Begin(kCountryCount);
-    for (CWar* war : WorldWars()) {
-        if (!war) continue;
-        for (const CAlliance* side : {war->attackers, war->defenders})
-            if (side)
-                for (int m : side->members)
-                    if (IsCountryIndex(m)) m_WarsOf.Add(m, war);
-    }
-    m_WarsOf.End();
+    m_Index = &SharedDiplomacyIndex();
     // Our enemies in the wars that are not colonial, side against side as
     // the relation table counts them.
     m_RealEnemies.assign(kCountryCount, 0);
     const int u = Us().GetIndex();
     if (!IsCountryIndex(u)) return;
-    for (const CWar* war : m_WarsOf.Of(u)) {
+    for (const CWar* war : m_Index->warsOf.Of(u)) {
         if (war->colonial || !war->attackers || !war->defenders) continue;
         const std::pair<CAlliance*, CAlliance*> sides[2] = {{war->attackers, war->defenders},
                                                             {war->defenders, war->attackers}};
@@ -128,13 +121,8 @@ void CAIForeignMinister::IndexWars() {
 
 void CAIForeignMinister::TakePassIndex() {
     const CCountry& us = Us();
-    m_AlliancesOf.Begin(kCountryCount);
-    for (const CAlliance* a : WorldAlliances()) {
-        if (!a) continue;
-        for (int m : a->members)
-            if (IsCountryIndex(m)) m_AlliancesOf.Add(m, a);
-    }
-    m_AlliancesOf.End();
+    // The alliances of each country come with the wars' index.
+    if (!m_Index) IndexWars();
     m_PassArmyDivisions = ArmyDivisions(us);
     m_PassPrefs = AiPrefsOf(us);
     m_PassHolders.assign(kCountryCount, 0);
@@ -172,6 +160,7 @@ void CAIForeignMinister::TakePassIndex() {
     m_PassOpenWars.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
+    m_PassTechApps = -1;
     m_PassIndexed = true;
 }
 
@@ -181,7 +170,7 @@ float CAIForeignMinister::AllianceStrength(const CCountry& c, int excluded, bool
     // The sum of the country's own strength and its partners' in the order
     // the world's alliance list gives them.
     float sum = c.militaryScore;
-    for (const CAlliance* a : m_AlliancesOf.Of(index)) {
+    for (const CAlliance* a : m_Index->alliancesOf.Of(index)) {
         if ((skipDefensive && a->defensive) || (excluded != 0 && a->exception == excluded)) continue;
         for (int member : a->members) {
             if (member == index) continue;
@@ -243,8 +232,8 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
     const CRelationTable* table = Us().GetRelationTable();
     if (!table) return nullptr;
     const int u = table->GetOwnerIndex();
-    if (!m_PassIndexed || !IsCountryIndex(u) || !m_WarsOf.Built(kCountryCount)) return table->FindWarWith(enemy);
-    return table->FindWarWithAmong(m_WarsOf.Of(u), enemy);
+    if (!m_PassIndexed || !IsCountryIndex(u) || !m_Index) return table->FindWarWith(enemy);
+    return table->FindWarWithAmong(m_Index->warsOf.Of(u), enemy);
 }
 
 inline bool CAIForeignMinister::CantAfford(int action, int target) const {
@@ -307,6 +296,16 @@ void CAIForeignMinister::Run() {
                                  m_ColonialWarProvince >= 0 ? Continent(m_ColonialWarProvince) : 0);
         break;
     }
+}
+
+int CAIForeignMinister::TechAppsOfAll() {
+    // What every country knows is the same for each target of a pass.
+    if (m_PassIndexed && m_PassTechApps >= 0) return m_PassTechApps;
+    int total = 0;
+    for (int i = 0; i < kRebels; ++i)
+        if (const CCountry* k = PassCountry(i)) total += k->techApps.GetCount();
+    if (m_PassIndexed) m_PassTechApps = total;
+    return total;
 }
 
 void CAIForeignMinister::RecordAbove(int action, int target, float score, float diplomatCost) {
@@ -544,8 +543,14 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
 
     float warPart = 0.0f;
     const CDate& today = Today();
-    if (!m_WarsOf.Built(kCountryCount)) IndexWars();
-    for (CWar* war : m_WarsOf.Of(t)) {
+    // Outside a pass the wars are read as they stand.
+    std::unique_ptr<SDiplomacyIndex> now;
+    if (!m_PassIndexed || !m_Index) {
+        now = std::make_unique<SDiplomacyIndex>();
+        BuildDiplomacyIndex(*now);
+    }
+    const SDiplomacyIndex& index = now ? *now : *m_Index;
+    for (CWar* war : index.warsOf.Of(t)) {
         const CAlliance* side = war->OtherSide(t);
         if (!side) continue;
         float sum = 0.0f;
@@ -842,9 +847,7 @@ float CAIForeignMinister::BuildTradeOffer(int t) {
         }
         if (n == 0) return -1.0f;
     } else if (us.researchPoints >= 0.0f) {
-        int total = 0;
-        for (int i = 0; i < kRebels; ++i)
-            if (const CCountry* k = PassCountry(i)) total += k->techApps.GetCount();
+        const int total = TechAppsOfAll();
         if (us.techApps.GetCount() >= total / 296 && !IsComputerCountry(c)) return -1.0f;
         int asked = 0;
         for (const CObjectId& id : c->techApps) {

@@ -260,4 +260,25 @@ TEST_F(AnswerTest, WorstEnemyFallsBackTo195) {
     EXPECT_EQ(minister->FindWorstEnemy(), 4);
 }
 
+// Whoever owns one of our national provinces counts 25 more against it (100
+// when we are revanchist and it is a great power); owning a province that is
+// not national to us counts nothing.
+TEST_F(AnswerTest, WorstEnemyHoldsOurNationalProvinces) {
+    CCountry* us = Country(3);
+    Own(Prov(20), Country(5));
+    Own(Prov(21), Country(4));
+    us->nationalProvinces.AddTail(20);
+    struct Case {
+        int gap;          // how much better we stand with 5 than with 4
+        bool revanchism;
+        int worst;
+    };
+    for (const Case& k : {Case{0, false, 5}, Case{24, false, 5}, Case{26, false, 4}, Case{26, true, 4}}) {
+        us->revanchism = k.revanchism;
+        Rel(3, 4).SetValue(-10.0f);
+        Rel(3, 5).SetValue(-10.0f + static_cast<float>(k.gap));
+        EXPECT_EQ(minister->FindWorstEnemy(), k.worst) << k.gap << (k.revanchism ? " revanchist" : "");
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "AgentFixture.h"
@@ -16,6 +17,7 @@
 #include "military/War.h"
 #include "world/Geography.h"
 #include "world/Province.h"
+#include "world/Technology.h"
 
 namespace {
 
@@ -396,6 +398,7 @@ protected:
         CArmy* army = MakeArmy(us, 0, 2);
         us->units.AddTail(army);
         m_Army = army;
+        delete us->aiPrefs; // the country owns its preferences
         us->aiPrefs = m_Prefs = new CAIPrefs;
         for (int t = kFirst; t <= kLast; ++t) {
             CCountry* c = Country(t);
@@ -592,6 +595,7 @@ TEST_F(MinisterPassIndexTest, AWarOnOurColonialRivalWeighsAColonialWarToo) {
 
 TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
     CCountry* us = Country(3);
+    std::vector<std::unique_ptr<CTechnology>> techs;
     const auto each = [&](const std::function<void(CCountry*, int)>& change) {
         return [=, this] {
             for (int t = kFirst; t <= kLast; ++t) change(Country(t), t);
@@ -616,6 +620,36 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
         {"peace treaty", [&] {
              for (int t = kFirst; t <= kLast; t += 3) CreatePeaceTreaty(t, 3);
          }},
+        // The wars and alliances the ministers share an index of.
+        {"alliances", [&] {
+             for (int t = kFirst + 4; t < kLast; t += 2) {
+                 auto* a = new CAlliance;
+                 a->Init();
+                 a->members.AddTail(t);
+                 a->members.AddTail(t + 1);
+                 WorldAlliances().AddTail(a);
+             }
+         }},
+        // Enough technologies known around the world that a trade asks a
+        // player of the other machines for one of theirs.
+        {"technologies", [&] {
+             for (int t = kFirst; t <= kLast; t += 2) SetControllerKind(t, CONTROLLER_REMOTE_HUMAN);
+             for (int t = kFirst; t <= kLast; ++t)
+                 for (int k = 0; k < 8; ++k) {
+                     const int number = 9000 + 8 * t + k;
+                     if (!FindTechnology(number)) {
+                         auto tech = std::make_unique<CTechnology>();
+                         tech->SetId(CObjectId(kIdTypeTechnology, number));
+                         techs.push_back(std::move(tech));
+                     }
+                     Country(t)->techApps.AddTail(CObjectId(kIdTypeTechnology, number));
+                 }
+             ASSERT_NE(FindTechnology(9000 + 8 * kFirst), nullptr);
+         }},
+        {"war joined", [&] {
+             CWar* war = WorldWars().First()->value;
+             for (int t = kFirst + 6; t <= kLast; t += 3) (t % 2 ? war->attackers : war->defenders)->members.AddTail(t);
+         }},
         {"preferences", [&] {
              m_Prefs->combat = {{kFirst, 5}, {kFirst + 1, 3}, {kFirst + 2, 6}};
              m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
@@ -630,6 +664,7 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
         EXPECT_FALSE(plain == before) << c.input << ": the change should move some score";
         EXPECT_TRUE(Evaluate(true) == plain) << c.input;
     }
+    for (int t = kFirst; t <= kLast; ++t) SetControllerKind(t, CONTROLLER_COMPUTER);
 }
 
 } // namespace
