@@ -41,7 +41,7 @@ constexpr float kStockMax = 99999.0f;
 constexpr float kCashMax = 99999.0f;
 // Above this world stock, a country's addition is cut back by 45% of the excess.
 constexpr float kStockSoftCap = 10000.0f;
-constexpr float kRichCash = 100.0f;
+constexpr float kRichCash = kPopRichCash;
 // A pop with less cash buys nothing; a smaller want is met without a purchase.
 constexpr float kSmallestCash = 0.000001f;
 constexpr float kSmallestWant = 0.00001f;
@@ -796,7 +796,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
             // Cash within its bounds stays as it is, and its line clean.
             const float cash = pop.cash;
-            if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
+            if (!(cash >= 0.0f && cash <= kCashMax)) pop.SetCash(Clamp(cash, 0.0f, kCashMax));
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -814,7 +814,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
                 s *= citizenship;
             // A factor of 1 leaves the product as it is.
             const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+            pop.SetCash(Clamp(pop.cash + gain, 0.0f, kCashMax));
         }
         visit(province, pop, at);
     };
@@ -900,7 +900,7 @@ float InvestmentPrice(const CCountry& country) {
 
 void InvestAt(CPop& pop, CCountry& country, float p) {
     if (3.2f * p < pop.cash) {
-        pop.cash = Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax);
+        pop.SetCash(Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax));
         country.stateBonds += 1.0f;
     }
 }
@@ -1388,7 +1388,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     if (bought > 0)
                         satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
-                pop.cash = cash;
+                pop.SetCash(cash);
                 if (!inRow) popshares::Set(pop, apart);
             } else {
                 popshares::SetAll(pop, 1.0f);
@@ -1590,7 +1590,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         boughtCash[k][j] = c;
                         broke |= c < kSmallestCash;
                     }
-                    pop.cash = c;
+                    pop.SetCash(c);
                 }
             };
             if (plainTerms)
@@ -1772,7 +1772,9 @@ float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wan
     if (good < 0 || good >= kGoods) return 1.0f;
     const PopBuyTerms terms = BuyTermsOf(country);
     PopBuyBook book(country, terms);
-    const float unmet = BuyGood(*this, pop.cash, country, terms, book, good, wanted);
+    float cash = pop.cash;
+    const float unmet = BuyGood(*this, cash, country, terms, book, good, wanted);
+    pop.SetCash(cash);
     book.Close(country, terms);
     return unmet;
 }
