@@ -439,6 +439,7 @@ void CWorldMarket::GatherPops() {
             const PlaceMark firstMark = next.marks.front();
             next.marks.insert(next.marks.end(), kRosterAhead, firstMark);
         }
+        next.demandKnown = false;
         std::swap(part, next);
     }
     m_RosterTaken = true;
@@ -485,8 +486,10 @@ void CWorldMarket::ComputePopDemand() {
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        float size[kPopTypeCount] = {};
-        float richSize[kPopTypeCount] = {};
+        static_assert(RosterPart::kTypes == kPopTypeCount, "one sum a pop type");
+        RosterPart& part = m_Roster[c];
+        float (&size)[kPopTypeCount] = part.demandSize;
+        float (&richSize)[kPopTypeCount] = part.demandRichSize;
         auto count = [&](const CProvince&, CPop& pop, PlaceMark& at) {
             const int type = pop.type;
             if (!IsPopType(type)) {
@@ -500,7 +503,18 @@ void CWorldMarket::ComputePopDemand() {
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         };
-        ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
+        // The sums and marks of the walk before stand while no pop of the
+        // part has changed its type, size or cash class since.
+        std::uint64_t stamp = 0;
+        for (const RosterProvince& at : part.provinces)
+            if (at.province) stamp += at.province->popDemandChanges;
+        if (!part.demandKnown || part.demandStamp != stamp) {
+            std::fill(std::begin(size), std::end(size), 0.0f);
+            std::fill(std::begin(richSize), std::end(richSize), 0.0f);
+            ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
+            part.demandKnown = true;
+            part.demandStamp = stamp;
+        }
         const float f = country->GetTechCategoryFactor();
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a

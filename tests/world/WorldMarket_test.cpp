@@ -1115,6 +1115,102 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
     }
 }
 
+// The market keeps each country's demand sums from one walk to the next
+// while no pop it reads has changed. After every kind of change to the pops
+// (through the pop's setters, the province's pop steps, a save block, the
+// lists or a market day) the demand kept must equal that of a market that
+// walks every pop afresh, to the bit, for the country changed and the one
+// left alone.
+TEST_F(MarketWorld, KeptDemandEqualsAFreshWalkAfterEveryChangeOfThePops) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\ncoal = 500\n");
+    LifeNeeds[7].goods[kGrain] = 2.0f;
+    LuxuryNeeds[7].goods[kCoal] = 4.0f;
+    LifeNeeds[4].goods[kGrain] = 1.0f;
+    EverydayNeeds[4].goods[kCoal] = 0.5f;
+    LuxuryNeeds[4].goods[kCoal] = 1.0f;
+    CCountry& one = MakeCountry(1);
+    one.poorTax = 1.0f;
+    one.middleTax = 1.0f;
+    one.effectiveSizeByType[7] = 1.0f;
+    one.effectiveSizeByType[4] = 1.0f;
+    AddPop(one, 10, 7, 0.5f, 50.0f);
+    AddPop(one, 10, 7, 0.3f, 150.0f); // rich
+    AddPop(one, 11, 4, 0.4f, 0.0f);
+    AddPop(one, 11, 7, 0.05f, 0.0f);
+    AddPop(one, 11, 7, 0.1f, 0.0f);
+    AddPop(one, 12, 7, 0.9f, 20.0f);
+    CCountry& two = MakeCountry(2);
+    AddPop(two, 20, 7, 0.5f, 120.0f);
+    Rank({1, 2});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves; // the change moves the first country's demand
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"a size", [&] { PopAt(10, 0)->SetSize(0.7f); }, true},
+        {"a type", [&] { PopAt(10, 0)->SetType(4); }, true},
+        {"cash up to rich", [&] { PopAt(10, 0)->SetCash(120.0f); }, true},
+        {"cash down from rich", [&] { PopAt(10, 1)->SetCash(99.0f); }, true},
+        {"cash from none", [&] { PopAt(11, 0)->SetCash(5.0f); }, false},
+        {"cash to a negative zero", [&] { PopAt(11, 1)->SetCash(-0.0f); }, false},
+        {"a month's growth",
+         [&] {
+             one.popGrowthMod = 1.6f;
+             GetProvince(12)->GrowPops();
+             one.popGrowthMod = 1.0f;
+         },
+         true},
+        {"a pop split", [&] { GetProvince(12)->SplitPop(PopAt(12, 0)); }, false},
+        {"small pops merge", [&] { GetProvince(11)->MergeSmallPops(); }, false},
+        {"a pop moves", [&] { MovePop(PopAt(10, 0), 12, false); }, false},
+        {"a pop goes", [&] { GetProvince(12)->DeletePop(PopAt(12, 0)); }, true},
+        {"a save block read into a pop",
+         [&] {
+             const std::string text = "pop = { size = 0.25 cash = 300 }";
+             CParser in("pop", text.data(), text.size());
+             ASSERT_EQ(in.ReadStatement(), 1);
+             ASSERT_EQ(PopAt(11, 0)->Read(in), 0);
+         },
+         true},
+        {"a market day",
+         [&] {
+             Market().stock[kGrain] = 1000.0f;
+             Market().stock[kCoal] = 1000.0f;
+             Market().RunDay();
+         },
+         true},
+    };
+    CWorldMarket& kept = Market();
+    kept.ComputePopDemand();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> before(std::begin(kept.records[1].demand),
+                                  std::end(kept.records[1].demand));
+        c.change();
+        kept.ComputePopDemand();
+        {
+            CWorldMarket fresh;
+            fresh.ComputePopDemand();
+            for (int country : {1, 2}) {
+                EXPECT_EQ(std::memcmp(kept.records[country].demand, fresh.records[country].demand,
+                                      sizeof kept.records[country].demand),
+                          0)
+                    << country;
+                EXPECT_EQ(std::memcmp(kept.records[country].amount, fresh.records[country].amount,
+                                      sizeof kept.records[country].amount),
+                          0)
+                    << country;
+            }
+        }
+        const bool moved = std::memcmp(before.data(), kept.records[1].demand,
+                                       sizeof kept.records[1].demand) != 0;
+        if (c.moves) {
+            EXPECT_TRUE(moved);
+        }
+    }
+}
+
 // The province's count of its pops' demand changes moves with each change the
 // market's demand reads: a type, a size, cash reaching or leaving +0 or the
 // rich, through the pop's setters and its save block.
