@@ -261,8 +261,9 @@ public:
     int sharesRow = -1;       // the pop's row of PopShares.h, -1 before its first purchase
 
 private:
-    // Marks the pop's province (CProvince::NotePopDemandChanged).
-    void NoteDemandChanged();
+    // Marks the pop's province (CProvince::NotePopDemandChanged); rare
+    // beside the writes that pass it.
+    [[gnu::cold]] void NoteDemandChanged();
 };
 
 // What a country's daily walk over its pops adds up, pop by pop in the

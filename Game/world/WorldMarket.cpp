@@ -912,7 +912,8 @@ float InvestmentPrice(const CCountry& country) {
     return p;
 }
 
-void InvestAt(CPop& pop, CCountry& country, float p) {
+// Inlined in every purchase: most pops have too little cash for a bond.
+[[gnu::always_inline]] inline void InvestAt(CPop& pop, CCountry& country, float p) {
     if (3.2f * p < pop.cash) {
         pop.SetCash(Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax));
         country.stateBonds += 1.0f;
