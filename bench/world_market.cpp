@@ -69,7 +69,7 @@ void BM_WorldMarketDay(benchmark::State& state) {
             if (!owner->cultures->Contains(pop->culture)) owner->cultures->Add(pop->culture);
             owner->popSizeByType[pop->type] += pop->size;
             owner->effectiveSizeByType[pop->type] += pop->size;
-            pop->cash = static_cast<float>(pop->GetIdNumber() % 300);
+            pop->SetCash(static_cast<float>(pop->GetIdNumber() % 300));
         }
     }
     for (int i = 0; i < 194; ++i)

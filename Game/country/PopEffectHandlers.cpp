@@ -173,7 +173,7 @@ int OnPopConsciousnessEffect(CCountry& c, CZUEvent* m) {
 
 int OnPopCashEffect(CCountry& c, CZUEvent* m) {
     const SPopEffect e = ReadPopEffect(m);
-    ForEachSelectedPop(c, e, [&](CPop& pop) { pop.cash = std::clamp(pop.cash + e.value, 0.0f, 99999.0f); });
+    ForEachSelectedPop(c, e, [&](CPop& pop) { pop.SetCash(std::clamp(pop.cash + e.value, 0.0f, 99999.0f)); });
     return kEventTaken;
 }
 

@@ -401,7 +401,7 @@ int CPop::Read(CParser& parser) {
             SetSize(ClampedFloat(parser, 0.0f, 1.0f));
             break;
         case KW_cash:
-            cash = ClampedFloat(parser, 0.0f, 99999.0f);
+            SetCash(ClampedFloat(parser, 0.0f, 99999.0f));
             break;
         case KW_ideology_reset:
             ideologyReset = rhs.GetInt();
@@ -537,7 +537,20 @@ CPop* Find(const CObjectId& id) {
 void CPop::SetType(int value) {
     if (type.m_Value == value) return;
     type.m_Value = value;
-    if (province) province->NotePopTypeChanged();
+    if (province) {
+        province->NotePopTypeChanged();
+        province->NotePopDemandChanged();
+    }
+}
+
+void CPop::SetSize(float value) {
+    if (std::bit_cast<std::uint32_t>(size.m_Value) == std::bit_cast<std::uint32_t>(value)) return;
+    size.m_Value = value;
+    NoteDemandChanged();
+}
+
+void CPop::NoteDemandChanged() {
+    if (province) province->NotePopDemandChanged();
 }
 
 void CPop::SetEmployer(CBuilding* building) {

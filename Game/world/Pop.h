@@ -9,7 +9,9 @@
 // periodic issue and ideology update.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/IdTable.h"
@@ -35,6 +37,9 @@ inline bool IsMiddlePopType(int type) {
 inline bool IsPoorPopType(int type) {
     return type >= 5 && type <= 8;
 }
+
+// A pop with at least this much cash buys the goods of its luxury needs too.
+constexpr float kPopRichCash = 100.0f;
 
 // The research weight of a pop type (0 for slaves and values out of range).
 float PopResearchWeight(int type);
@@ -129,8 +134,22 @@ public:
     // The one way to change a pop's militancy and consciousness.
     void SetMilitancy(float value) { militancy.m_Value = value; }
     void SetConsciousness(float value) { consciousness.m_Value = value; }
-    // The one way to change a pop's size.
-    void SetSize(float value) { size.m_Value = value; }
+    // The one way to change a pop's size; a change marks the pop's
+    // province.
+    void SetSize(float value);
+    // The one way to change a pop's cash. A change of whether it is +0 or
+    // whether it reaches kPopRichCash marks the pop's province, which the
+    // market's demand reads.
+    void SetCash(float value) {
+        const int before = DemandCashClass(cash.m_Value);
+        cash.m_Value = value;
+        if (DemandCashClass(value) != before) NoteDemandChanged();
+    }
+    // 0 for +0 (bits all clear), 2 for a cash of kPopRichCash or more, 1 for
+    // anything else (-0 and NaN too).
+    static int DemandCashClass(float value) {
+        return std::bit_cast<std::uint32_t>(value) == 0 ? 0 : value >= kPopRichCash ? 2 : 1;
+    }
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -223,7 +242,7 @@ public:
     CPopTypeField type{0}; // 0..9, changed through SetType
     int culture = 0; // 0..328
     CPopField<float> size{0.0f}; // changed through SetSize
-    float cash = 0.0f;
+    CPopField<float> cash{0.0f}; // changed through SetCash
     CPopLevelField militancy{0.0f}; // 0..10, changed through SetMilitancy
     CPopEmployerField employer{nullptr}; // changed through SetEmployer
     CProvince* province = nullptr;
@@ -240,6 +259,11 @@ public:
     int issueReset = 0;
     int investmentTarget = 0; // building type, 0 = none
     int sharesRow = -1;       // the pop's row of PopShares.h, -1 before its first purchase
+
+private:
+    // Marks the pop's province (CProvince::NotePopDemandChanged); rare
+    // beside the writes that pass it.
+    [[gnu::cold]] void NoteDemandChanged();
 };
 
 // What a country's daily walk over its pops adds up, pop by pop in the

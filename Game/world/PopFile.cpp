@@ -115,7 +115,7 @@ int LoadPopFile(const char* path) {
             pop->SetMilitancy(militancy);
             pop->SetSize(std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f));
             pop->AssignNewId();
-            pop->cash = std::clamp(PopStartingCash(type), 0.0f, 99999.0f);
+            pop->SetCash(std::clamp(PopStartingCash(type), 0.0f, 99999.0f));
             pop->province = province;
             province->pops.AddTail(pop);
             ++made;

@@ -258,6 +258,10 @@ public:
     // CPop::SetEmployer).
     void NotePopTypeChanged() { ++popTypeChanges; }
     void NotePopEmployerChanged() { ++popEmployerChanges; }
+    // A pop of the province changed what the market's demand reads of it:
+    // its type, its size, or whether its cash is +0 or rich (CPop::SetType,
+    // SetSize, SetCash).
+    void NotePopDemandChanged() { ++popDemandChanges; }
     // Heavy rich and middle taxes push poor pops of those classes down into
     // labourers (human-run owners only).
     void TaxPressureStep();
@@ -370,6 +374,9 @@ public:
     // line with the two records of such walks below.
     std::uint32_t popTypeChanges = 0;
     std::uint32_t popEmployerChanges = 0;
+    // The changes NotePopDemandChanged counts; it never goes back, so a sum
+    // of it over a fixed set of provinces moves with any change in them.
+    std::uint64_t popDemandChanges = 0;
     // What the last walk of AdjustWorkerClasses read and answered; a walk
     // that finds them all as they were changes nothing and is skipped.
     struct WorkerClassesWalk {

@@ -439,7 +439,7 @@ void CProvince::CapitalistInvestment() {
 
         if (static_cast<long long>(pop->cash) % 3 != 2) {
             if (posts && h.buildRailroad && !h.buildRailroad(*owner)) h.buildRailroad(*owner);
-            pop->cash = std::clamp(pop->cash * 0.2f, 0.0f, kMaxCash);
+            pop->SetCash(std::clamp(pop->cash * 0.2f, 0.0f, kMaxCash));
             continue;
         }
         if (!allowed) continue;
@@ -461,7 +461,7 @@ void CProvince::CapitalistInvestment() {
             if (owner->IsLocalHuman() && h.showCapitalistFactory)
                 h.showCapitalistFactory(*owner, target, *this);
         }
-        pop->cash = std::clamp(pop->cash * 0.1f, 0.0f, kMaxCash);
+        pop->SetCash(std::clamp(pop->cash * 0.1f, 0.0f, kMaxCash));
         if (h.chooseInvestmentTarget) h.chooseInvestmentTarget(pop, owner);
     }
 }

@@ -41,7 +41,7 @@ constexpr float kStockMax = 99999.0f;
 constexpr float kCashMax = 99999.0f;
 // Above this world stock, a country's addition is cut back by 45% of the excess.
 constexpr float kStockSoftCap = 10000.0f;
-constexpr float kRichCash = 100.0f;
+constexpr float kRichCash = kPopRichCash;
 // A pop with less cash buys nothing; a smaller want is met without a purchase.
 constexpr float kSmallestCash = 0.000001f;
 constexpr float kSmallestWant = 0.00001f;
@@ -439,6 +439,7 @@ void CWorldMarket::GatherPops() {
             const PlaceMark firstMark = next.marks.front();
             next.marks.insert(next.marks.end(), kRosterAhead, firstMark);
         }
+        next.demandKnown = false;
         std::swap(part, next);
     }
     m_RosterTaken = true;
@@ -485,8 +486,10 @@ void CWorldMarket::ComputePopDemand() {
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        float size[kPopTypeCount] = {};
-        float richSize[kPopTypeCount] = {};
+        static_assert(RosterPart::kTypes == kPopTypeCount, "one sum a pop type");
+        RosterPart& part = m_Roster[c];
+        float (&size)[kPopTypeCount] = part.demandSize;
+        float (&richSize)[kPopTypeCount] = part.demandRichSize;
         auto count = [&](const CProvince&, CPop& pop, PlaceMark& at) {
             const int type = pop.type;
             if (!IsPopType(type)) {
@@ -500,7 +503,18 @@ void CWorldMarket::ComputePopDemand() {
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         };
-        ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
+        // The sums and marks of the walk before stand while no pop of the
+        // part has changed its type, size or cash class since.
+        std::uint64_t stamp = 0;
+        for (const RosterProvince& at : part.provinces)
+            if (at.province) stamp += at.province->popDemandChanges;
+        if (!part.demandKnown || part.demandStamp != stamp) {
+            std::fill(std::begin(size), std::end(size), 0.0f);
+            std::fill(std::begin(richSize), std::end(richSize), 0.0f);
+            ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
+            part.demandKnown = true;
+            part.demandStamp = stamp;
+        }
         const float f = country->GetTechCategoryFactor();
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a
@@ -796,7 +810,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
             // Cash within its bounds stays as it is, and its line clean.
             const float cash = pop.cash;
-            if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
+            if (!(cash >= 0.0f && cash <= kCashMax)) pop.SetCash(Clamp(cash, 0.0f, kCashMax));
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -814,7 +828,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
                 s *= citizenship;
             // A factor of 1 leaves the product as it is.
             const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+            pop.SetCash(Clamp(pop.cash + gain, 0.0f, kCashMax));
         }
         visit(province, pop, at);
     };
@@ -898,9 +912,10 @@ float InvestmentPrice(const CCountry& country) {
     return p;
 }
 
-void InvestAt(CPop& pop, CCountry& country, float p) {
+// Inlined in every purchase: most pops have too little cash for a bond.
+[[gnu::always_inline]] inline void InvestAt(CPop& pop, CCountry& country, float p) {
     if (3.2f * p < pop.cash) {
-        pop.cash = Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax);
+        pop.SetCash(Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax));
         country.stateBonds += 1.0f;
     }
 }
@@ -1388,7 +1403,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     if (bought > 0)
                         satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
-                pop.cash = cash;
+                pop.SetCash(cash);
                 if (!inRow) popshares::Set(pop, apart);
             } else {
                 popshares::SetAll(pop, 1.0f);
@@ -1590,7 +1605,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         boughtCash[k][j] = c;
                         broke |= c < kSmallestCash;
                     }
-                    pop.cash = c;
+                    pop.SetCash(c);
                 }
             };
             if (plainTerms)
@@ -1772,7 +1787,9 @@ float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wan
     if (good < 0 || good >= kGoods) return 1.0f;
     const PopBuyTerms terms = BuyTermsOf(country);
     PopBuyBook book(country, terms);
-    const float unmet = BuyGood(*this, pop.cash, country, terms, book, good, wanted);
+    float cash = pop.cash;
+    const float unmet = BuyGood(*this, cash, country, terms, book, good, wanted);
+    pop.SetCash(cash);
     book.Close(country, terms);
     return unmet;
 }

@@ -163,6 +163,15 @@ private:
         std::vector<PopPlace> pops;
         std::vector<PlaceMark> marks; // one a place of pops
         std::vector<RosterProvince> provinces;
+        // What the part's last demand walk added up per pop type, with the
+        // sum of its provinces' demand changes (CProvince::popDemandChanges)
+        // it was taken at: while the part and the sum are as they were, a
+        // walk would add up the same and leave the marks as they are.
+        static constexpr int kTypes = 10;
+        bool demandKnown = false;
+        std::uint64_t demandStamp = 0;
+        float demandSize[kTypes] = {};
+        float demandRichSize[kTypes] = {};
     };
     bool m_RosterTaken = false;
     RosterPart m_Roster[kCountries];

@@ -113,7 +113,7 @@ TEST_F(PopEffectTest, KeywordSelectorsPickTheirPops) {
     EXPECT_EQ(own->militancy, 8.0f);
     EXPECT_EQ(foreign->consciousness, 0.0f);
     // Cash never falls below 0.
-    own->cash = 300.0f;
+    own->SetCash(300.0f);
     Send(PopEffect(349, 1, KW_farmers, 0, 0, -1000.0f));
     EXPECT_EQ(own->cash, 0.0f);
     // A culture's name carries its index as the number.

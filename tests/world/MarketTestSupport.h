@@ -98,7 +98,7 @@ protected:
         }
         auto* pop = new CPop(type);
         pop->SetSize(size);
-        pop->cash = cash;
+        pop->SetCash(cash);
         pop->culture = 9;
         pop->province = province;
         province->pops.AddTail(pop);

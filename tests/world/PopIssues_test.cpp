@@ -256,7 +256,7 @@ TEST_F(PopIssuesTest, IdeologyAndIssuesOfANewPopByType) {
     for (const Case& c : cases) {
         CPop pop(c.type);
         pop.SetEmployer(FakeEmployer());
-        pop.cash = 100.0f;
+        pop.SetCash(100.0f);
         pop.dominantIssue = pop.secondaryIssue = -1;
         pop.AssignIdeology(1, true);
         EXPECT_EQ(pop.ideology, c.ideology) << c.type;
@@ -325,7 +325,7 @@ TEST_F(PopIssuesTest, DiscontentSwingAndFascistProneTypes) {
     country->revanchism = false;
     CPop& swing = MakePop(kPopCraftsmen);
     swing.SetEmployer(FakeEmployer());
-    swing.cash = 10.0f;
+    swing.SetCash(10.0f);
     swing.SetId(CObjectId(kIdTypePop, 4)); // (4 + 1900) mod 14 = 0
     swing.AssignIdeology(1, true);
     EXPECT_EQ(swing.ideology, kSocialist);
@@ -341,10 +341,10 @@ TEST_F(PopIssuesTest, DiscontentSwingAndFascistProneTypes) {
     poor.SetId(CObjectId(kIdTypePop, 21));
     g_Today = CDate(0, 0, 1920);
     country->revanchism = true;
-    poor.cash = 0.0f;
+    poor.SetCash(0.0f);
     poor.AssignIdeology(1, false);
     EXPECT_EQ(poor.ideology, kFascist);
-    poor.cash = 5.0f;
+    poor.SetCash(5.0f);
     poor.AssignIdeology(1, false);
     EXPECT_EQ(poor.ideology, kLiberal);
 }

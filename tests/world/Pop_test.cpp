@@ -543,7 +543,7 @@ TEST_F(PopTest, SaveBlockRoundTrip) {
     pop.secondaryIssue = kPolicyPacifism;
     pop.SetMilitancy(7.25f);
     pop.SetConsciousness(2.5f);
-    pop.cash = 1234.5f;
+    pop.SetCash(1234.5f);
     pop.ideologyReset = 3;
     pop.issueReset = 12;
     pop.rebelUnit = CObjectId(5298, 77);

@@ -83,7 +83,7 @@ protected:
         pop->religion = 1;
         pop->ideology = 2;
         pop->SetSize(size);
-        pop->cash = 5.0f;
+        pop->SetCash(5.0f);
         pop->AssignNewId();
         GetProvince(province)->AddPop(pop);
         return *pop;
@@ -95,7 +95,7 @@ protected:
         CPop& pop = AddPop(17, kPopClergymen, 0.5f);
         pop.SetMilitancy(militancy);
         pop.lifeSatisfaction = life;
-        pop.cash = cash;
+        pop.SetCash(cash);
         return pop;
     }
     static float Total(std::initializer_list<int> ids) {
@@ -209,7 +209,7 @@ TEST_F(MigrationTest, UnhappyJoblessWorkersMoveToAFarmAtHome) {
     MakeWorld();
     AddPop(17, kPopAristocrats, 0.3f);
     CPop& pop = AddPop(17, kPopFarmers, 0.5f);
-    pop.cash = 0.0f;
+    pop.SetCash(0.0f);
     // 0.5 farmer + 6 without a job + 0.5 without cash = 7.
     CPop& there = AddPop(18, kPopFarmers, 0.497f);
     GetProvince(17)->MigrateInternally();
@@ -288,7 +288,7 @@ TEST_F(MigrationTest, Province17MovesOnDays2And17) {
     pop.SetMilitancy(10.0f);
     pop.lifeSatisfaction = 0.0f;
     pop.everydaySatisfaction = 0.0f;
-    pop.cash = 0.0f;
+    pop.SetCash(0.0f);
     const float before = Total({17, 18, 40});
     std::vector<std::pair<int, int>> moves; // day, target
     for (int day = 0; day < 30; ++day) {

@@ -50,7 +50,7 @@ TEST_F(ProvincePopsTest, HeavyRichTaxesShrinkARichPopOrMakeItLabourers) {
         SCOPED_TRACE(c.rate);
         province->pops.DeleteOwnedList();
         CPop& rich = MakePop(kPopAristocrats, 0.005f);
-        rich.cash = 2.0f;
+        rich.SetCash(2.0f);
         rich.ideology = 3;
         country->richTax = c.rate;
         province->popsChanged = false;
@@ -80,9 +80,9 @@ TEST_F(ProvincePopsTest, HeavyRichTaxesShrinkARichPopOrMakeItLabourers) {
 
 TEST_F(ProvincePopsTest, TaxPressureGoesToAPoorPopOfTheCultureWhenItFits) {
     CPop& clerk = MakePop(kPopClerks, 0.2f); // middle: (0.75 - 0.55) x 0.05 = 0.01
-    clerk.cash = 1.0f;
+    clerk.SetCash(1.0f);
     CPop& rich = MakePop(kPopCapitalists, 0.2f);
-    rich.cash = 50.0f; // rich enough: untouched
+    rich.SetCash(50.0f); // rich enough: untouched
     CPop& full = MakePop(kPopCraftsmen, 0.995f);
     CPop& room = MakePop(kPopFarmers, 0.3f);
     country->middleTax = 0.75f;
@@ -98,7 +98,7 @@ TEST_F(ProvincePopsTest, TaxPressureGoesToAPoorPopOfTheCultureWhenItFits) {
 TEST_F(ProvincePopsTest, TaxPressureLeavesComputerRunCountriesAlone) {
     SetControllerKind(country->GetIndex(), CONTROLLER_COMPUTER);
     CPop& rich = MakePop(kPopAristocrats, 0.005f);
-    rich.cash = 2.0f;
+    rich.SetCash(2.0f);
     country->richTax = 1.1f;
     province->TaxPressureStep();
     EXPECT_EQ(rich.type, kPopAristocrats);
@@ -236,7 +236,7 @@ TEST_F(ProvincePopsTest, WorkerClassesSeeThePopsTheDayRetyped) {
         farm.SetType(7);
         province->resourceBuilding = &farm;
         CPop& retyped = MakePop(c.before, 0.005f);
-        retyped.cash = 2.0f;
+        retyped.SetCash(2.0f);
         MakePop(kPopFarmers);
         province->AdjustWorkerClasses();
         ASSERT_EQ(retyped.type, c.before);
@@ -531,7 +531,7 @@ protected:
 
     CPop& Capitalist(float cash, int target = 25) {
         CPop& pop = MakePop(kPopCapitalists, 0.5f);
-        pop.cash = cash;
+        pop.SetCash(cash);
         pop.investmentTarget = target;
         return pop;
     }
@@ -561,7 +561,7 @@ TEST_F(CapitalistInvestmentTest, ThresholdComesFromTheOwnersRulingParty) {
     EXPECT_FLOAT_EQ(second.cash, 302.0f);
     // A planned economy never invests.
     party->economicPolicy = kPolicyPlannedEconomy;
-    second.cash = 99999.0f;
+    second.SetCash(99999.0f);
     province->CapitalistInvestment();
     EXPECT_FLOAT_EQ(second.cash, 99999.0f);
 }

@@ -548,7 +548,7 @@ TEST_F(MarketWorld, PopBuyGoodArithmetic) {
         CCountry& country = MakeCountry(1, k.controller);
         country.tariff = k.tariff;
         CPop pop(7);
-        pop.cash = k.cash;
+        pop.SetCash(k.cash);
         CWorldMarket& m = Market();
         m.price[kGrain] = 5.0f;
         m.stock[kGrain] = k.stock;
@@ -576,7 +576,7 @@ TEST_F(MarketWorld, ComputerRunCountryBooksThreeTimesTheTariff) {
     for (CCountry* country : {&computer, &human}) {
         country->tariff = 0.4f;
         CPop pop(7);
-        pop.cash = 1000.0f;
+        pop.SetCash(1000.0f);
         m.stock[kGrain] = 10.0f;
         m.PopBuyGood(pop, *country, kGrain, 1000.0f);
     }
@@ -840,7 +840,7 @@ TEST_F(MarketWorld, PopWithoutCashIsServedAsSuchAfterEveryDayWithCash) {
     int day = 0;
     for (const Day& d : days) {
         SCOPED_TRACE(testing::Message() << "day " << ++day);
-        farmer.cash = d.cash;
+        farmer.SetCash(d.cash);
         if (d.poorProvinceGrows) AddPop(c, 11, 9, 0.1f, 0.0f);
         m.stock[kGrain] = 100.0f;
         m.PopsBuy();
@@ -906,9 +906,9 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
     for (const Day& d : days) {
         SCOPED_TRACE(testing::Message() << "day " << ++day);
         if (d.cash >= 0.0f) {
-            pop.cash = d.cash;
+            pop.SetCash(d.cash);
             for (CPop* p : row)
-                if (p->type == 7) p->cash = 0.0f;
+                if (p->type == 7) p->SetCash(0.0f);
         }
         if (pop.type != d.type) pop.SetType(d.type);
         c.poorTax = d.poorTax;
@@ -1096,7 +1096,7 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
         SCOPED_TRACE(c.what);
         std::vector<CPop*> order = PopsInListOrder();
         for (std::size_t i = 0; i < order.size(); ++i)
-            order[i]->cash = i % 2 ? 50.0f : 0.0f;
+            order[i]->SetCash(i % 2 ? 50.0f : 0.0f);
         m.stock[kGrain] = 1000.0f;
         m.RunDay();
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -1104,7 +1104,7 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
         c.change();
         order = PopsInListOrder();
         for (CPop* pop : order)
-            pop->cash = 0.0f;
+            pop->SetCash(0.0f);
         m.stock[kGrain] = 1000.0f;
         m.RunDay();
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -1112,6 +1112,140 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
             EXPECT_EQ(order[i]->lifeSatisfaction, 0.0f) << i;
             EXPECT_EQ(popshares::Get(*order[i], kGrain), 1.0f) << i;
         }
+    }
+}
+
+// The market keeps each country's demand sums from one walk to the next
+// while no pop it reads has changed. After every kind of change to the pops
+// (through the pop's setters, the province's pop steps, a save block, the
+// lists or a market day) the demand kept must equal that of a market that
+// walks every pop afresh, to the bit, for the country changed and the one
+// left alone.
+TEST_F(MarketWorld, KeptDemandEqualsAFreshWalkAfterEveryChangeOfThePops) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\ncoal = 500\n");
+    LifeNeeds[7].goods[kGrain] = 2.0f;
+    LuxuryNeeds[7].goods[kCoal] = 4.0f;
+    LifeNeeds[4].goods[kGrain] = 1.0f;
+    EverydayNeeds[4].goods[kCoal] = 0.5f;
+    LuxuryNeeds[4].goods[kCoal] = 1.0f;
+    CCountry& one = MakeCountry(1);
+    one.poorTax = 1.0f;
+    one.middleTax = 1.0f;
+    one.effectiveSizeByType[7] = 1.0f;
+    one.effectiveSizeByType[4] = 1.0f;
+    AddPop(one, 10, 7, 0.5f, 50.0f);
+    AddPop(one, 10, 7, 0.3f, 150.0f); // rich
+    AddPop(one, 11, 4, 0.4f, 0.0f);
+    AddPop(one, 11, 7, 0.05f, 0.0f);
+    AddPop(one, 11, 7, 0.1f, 0.0f);
+    AddPop(one, 12, 7, 0.9f, 20.0f);
+    CCountry& two = MakeCountry(2);
+    AddPop(two, 20, 7, 0.5f, 120.0f);
+    Rank({1, 2});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves; // the change moves the first country's demand
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"a size", [&] { PopAt(10, 0)->SetSize(0.7f); }, true},
+        {"a type", [&] { PopAt(10, 0)->SetType(4); }, true},
+        {"cash up to rich", [&] { PopAt(10, 0)->SetCash(120.0f); }, true},
+        {"cash down from rich", [&] { PopAt(10, 1)->SetCash(99.0f); }, true},
+        {"cash from none", [&] { PopAt(11, 0)->SetCash(5.0f); }, false},
+        {"cash to a negative zero", [&] { PopAt(11, 1)->SetCash(-0.0f); }, false},
+        {"a month's growth",
+         [&] {
+             one.popGrowthMod = 1.6f;
+             GetProvince(12)->GrowPops();
+             one.popGrowthMod = 1.0f;
+         },
+         true},
+        {"a pop split", [&] { GetProvince(12)->SplitPop(PopAt(12, 0)); }, false},
+        {"small pops merge", [&] { GetProvince(11)->MergeSmallPops(); }, false},
+        {"a pop moves", [&] { MovePop(PopAt(10, 0), 12, false); }, false},
+        {"a pop goes", [&] { GetProvince(12)->DeletePop(PopAt(12, 0)); }, true},
+        {"a save block read into a pop",
+         [&] {
+             const std::string text = "pop = { size = 0.25 cash = 300 }";
+             CParser in("pop", text.data(), text.size());
+             ASSERT_EQ(in.ReadStatement(), 1);
+             ASSERT_EQ(PopAt(11, 0)->Read(in), 0);
+         },
+         true},
+        {"a market day",
+         [&] {
+             Market().stock[kGrain] = 1000.0f;
+             Market().stock[kCoal] = 1000.0f;
+             Market().RunDay();
+         },
+         true},
+    };
+    CWorldMarket& kept = Market();
+    kept.ComputePopDemand();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> before(std::begin(kept.records[1].demand),
+                                  std::end(kept.records[1].demand));
+        c.change();
+        kept.ComputePopDemand();
+        {
+            CWorldMarket fresh;
+            fresh.ComputePopDemand();
+            for (int country : {1, 2}) {
+                EXPECT_EQ(std::memcmp(kept.records[country].demand, fresh.records[country].demand,
+                                      sizeof kept.records[country].demand),
+                          0)
+                    << country;
+                EXPECT_EQ(std::memcmp(kept.records[country].amount, fresh.records[country].amount,
+                                      sizeof kept.records[country].amount),
+                          0)
+                    << country;
+            }
+        }
+        const bool moved = std::memcmp(before.data(), kept.records[1].demand,
+                                       sizeof kept.records[1].demand) != 0;
+        if (c.moves) {
+            EXPECT_TRUE(moved);
+        }
+    }
+}
+
+// The province's count of its pops' demand changes moves with each change the
+// market's demand reads: a type, a size, cash reaching or leaving +0 or the
+// rich, through the pop's setters and its save block.
+TEST_F(MarketWorld, PopChangesTheDemandReadsMoveTheProvincesCount) {
+    CCountry& one = MakeCountry(1);
+    CPop& pop = AddPop(one, 10, 7, 0.5f, 50.0f);
+    const CProvince& province = *GetProvince(10);
+    auto read = [&](const char* text) {
+        CParser in("pop", text, std::strlen(text));
+        ASSERT_EQ(in.ReadStatement(), 1);
+        ASSERT_EQ(pop.Read(in), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a type", [&] { pop.SetType(4); }},
+        {"a size", [&] { pop.SetSize(0.25f); }},
+        {"cash to rich", [&] { pop.SetCash(100.0f); }},
+        {"cash from rich", [&] { pop.SetCash(99.5f); }},
+        {"cash to +0", [&] { pop.SetCash(0.0f); }},
+        {"cash to -0", [&] { pop.SetCash(-0.0f); }},
+        {"cash from -0 to +0", [&] { pop.SetCash(0.0f); }},
+        {"cash from +0 to not a number",
+         [&] { pop.SetCash(std::numeric_limits<float>::quiet_NaN()); }},
+        {"cash from not a number to +0", [&] { pop.SetCash(0.0f); }},
+        {"cash from +0", [&] { pop.SetCash(0.001f); }},
+        {"a save block's size", [&] { read("pop = { size = 0.75 }"); }},
+        {"a save block's cash", [&] { read("pop = { cash = 200 }"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = province.popDemandChanges;
+        c.change();
+        EXPECT_GT(province.popDemandChanges, before);
     }
 }
 
@@ -1521,7 +1655,7 @@ TEST_F(MarketWorld, PopInvestmentByEconomicPolicy) {
             c.rulingPartyObject = &party;
         }
         CPop pop(3);
-        pop.cash = k.cash;
+        pop.SetCash(k.cash);
         Market().PopInvest(pop, c);
         EXPECT_NEAR(pop.cash, k.cashAfter, 1e-2);
         EXPECT_FLOAT_EQ(c.stateBonds, k.bonds);
