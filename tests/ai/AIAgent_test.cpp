@@ -265,22 +265,23 @@ TEST_F(AgentTest, RegistryRemovalKeepsTheOrderOfTheRest) {
         ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army);
         return order;
     };
+    // p1 is put in twice, the second time ahead of the first.
     AIRegisterAgent(p1, 4, false);
-    AIRegisterAgent(p2, 4, false);
-    AIRegisterAgent(p1, 4, false);
-    AIRegisterAgent(p3, 4, true);
+    AIRegisterAgent(p2, 4, true);
+    AIRegisterAgent(p1, 4, true);
+    AIRegisterAgent(p3, 4, false);
     AIRegisterAgent(p3, 29, false);
-    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p3, p1, p2, p1}));
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p1, p2, p1, p3}));
     AIUnregisterAgent(p1, 4);
-    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p3, p2, p1}));
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p1, p3}));
     AIUnregisterAgent(p3, 29); // another list's entry
-    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p3, p2, p1}));
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p1, p3}));
     EXPECT_EQ(AIRegisteredCount(29), 0);
     AIUnregisterAgent(p1, 4);
     AIUnregisterAgent(p1, 4); // no longer listed
-    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p3, p2}));
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p3}));
     AIRegisterAgent(p1, 4, true);
-    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p1, p3, p2}));
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p1, p2, p3}));
 
     // Cleared with all three listed: what they noted of the old lists is
     // never touched again (the sanitizers see a stale node).
