@@ -1,5 +1,6 @@
 #include "ai/AIAgent.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -326,16 +327,28 @@ std::array<CList<CAIAgent*>, kAiKindCount>& Registry() {
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kAiKindCount; }
 
-// Only the lists the agent was put in can hold it: the others, long with
-// every General and plan of the world, are not walked.
+// How often the registry was cleared: the nodes an agent noted before the
+// last clearing are gone.
+uint32_t& Clearings() {
+    static uint32_t clearings = 0;
+    return clearings;
+}
+
+bool Current(const CAIAgent::SRegistration& r) { return r.clearings == Clearings(); }
+
+// Takes the agent out at the node (the walks unlink it) and out of its
+// record.
+void Vacate(CAIAgent* agent, std::vector<CAIAgent::SRegistration>::iterator at) {
+    if (at->node->value == agent) at->node->value = nullptr;
+    agent->Registrations().erase(at);
+}
+
+// The agent's nodes in the lists, which it noted as it was put in them: no
+// list, long with every General and plan of the world, is walked.
 void ForgetInRegistry(CAIAgent* agent) {
-    const uint32_t kinds = agent->RegisteredKinds();
-    for (int kind = 0; kind < kAiKindCount; ++kind) {
-        if (!(kinds & (1u << kind))) continue;
-        CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
-        for (CListPosition<CAIAgent*> node = list.First(); node; node = list.Next(node))
-            if (node->value == agent) node->value = nullptr;
-    }
+    for (const CAIAgent::SRegistration& r : agent->Registrations())
+        if (Current(r) && r.node->value == agent) r.node->value = nullptr;
+    agent->Registrations().clear();
 }
 
 // Every live agent of list kind, head to tail, but those `skip` answers
@@ -366,17 +379,32 @@ void AIRegisterAgent(CAIAgent* agent, int kind, bool atHead) {
     if (!agent || !ValidKind(kind)) return;
     agent->NoteRegisteredKind(kind);
     CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
-    if (atHead) list.AddHead(agent);
-    else list.AddTail(agent);
+    std::vector<CAIAgent::SRegistration>& mine = agent->Registrations();
+    std::erase_if(mine, [](const CAIAgent::SRegistration& r) { return !Current(r); });
+    mine.push_back({kind, Clearings(), atHead ? list.AddHead(agent) : list.AddTail(agent)});
 }
 
 void AIUnregisterAgent(CAIAgent* agent, int kind) {
     if (!agent || !ValidKind(kind)) return;
+    std::vector<CAIAgent::SRegistration>& mine = agent->Registrations();
+    const auto ofKind = [kind](const CAIAgent::SRegistration& r) { return r.kind == kind && Current(r); };
+    const auto first = std::find_if(mine.begin(), mine.end(), ofKind);
+    if (first == mine.end()) return;
+    if (std::find_if(std::next(first), mine.end(), ofKind) == mine.end()) {
+        Vacate(agent, first);
+        return;
+    }
+    // Listed more than once in the list: the node nearest its head goes.
     CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
-    if (CListPosition<CAIAgent*> node = list.Find(agent)) node->value = nullptr;
+    const CListPosition<CAIAgent*> node = list.Find(agent);
+    const auto at =
+        std::find_if(mine.begin(), mine.end(), [&](const CAIAgent::SRegistration& r) { return ofKind(r) && r.node == node; });
+    if (at != mine.end()) Vacate(agent, at);
+    else if (node) node->value = nullptr;
 }
 
 void AIClearAgentRegistry() {
+    ++Clearings();
     for (CList<CAIAgent*>& list : Registry()) list.RemoveAll();
     // The next game numbers its agents from 1 again.
     g_LastAgentId = 0;

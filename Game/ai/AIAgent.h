@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/IdTable.h"
 #include "core/List.h"
@@ -236,10 +237,21 @@ public:
     void NoteRegisteredKind(int kind) {
         if (kind >= 0 && kind < kAiKindCount) m_RegisteredKinds |= 1u << kind;
     }
+    // The registry's own record of the nodes that hold the agent in its
+    // notice lists, so that taking it out needs no walk of a whole list.
+    // A node is only valid while the registry has not been cleared since
+    // (its clearing count is kept beside it).
+    struct SRegistration {
+        int kind;
+        uint32_t clearings;
+        CListPosition<CAIAgent*> node;
+    };
+    std::vector<SRegistration>& Registrations() { return m_Registrations; }
 
 protected:
     CAIRequest* m_Requests[kAiRequestTypes] = {};
     uint32_t m_RegisteredKinds = 0;
+    std::vector<SRegistration> m_Registrations;
     CCountry* m_Owner;
     bool m_Started = false;
     bool m_Cancelled = false;

@@ -136,14 +136,21 @@ int CAIProductionAgent::ChooseUnitType(float x) {
 void CAIProductionAgent::DisbandObsoleteShips() {
     if (!m_Owner) return;
     CCountry& c = *m_Owner;
+    // Without a listed fleet there is nothing to disband, and the walk for
+    // a port (to the end of the provinces where there is none) is spared.
+    if (c.units.Fleets() == 0) return;
+    // The fleets, gathered once and only where an order may go to them:
+    // nothing before the disbanding changes the unit list.
     std::vector<CUnit*> fleets;
-    ForEachFetchingAhead(c.units.InOrder(), kUnitsAhead, UnitKind, [&](CUnit* u) {
-        if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
-        return true;
-    });
-    // Without fleets there is nothing to disband, and the walk for a port
-    // (to the end of the provinces where there is none) is spared.
-    if (fleets.empty()) return;
+    bool gathered = false;
+    const auto gather = [&] {
+        if (gathered) return;
+        gathered = true;
+        ForEachFetchingAhead(c.units.InOrder(), kUnitsAhead, UnitKind, [&](CUnit* u) {
+            if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
+            return true;
+        });
+    };
     bool port = false;
     for (int id : c.ownedProvinces) {
         const CProvince* p = FindProvince(id);
@@ -152,12 +159,14 @@ void CAIProductionAgent::DisbandObsoleteShips() {
             break;
         }
     }
-    if (!port)
+    if (!port) {
+        gather();
         for (CUnit* u : fleets)
             if (IdleFleet(*u)) {
                 c.PostDisbandUnit(*u);
                 ++AIOrderCounts().fleetsDisbanded;
             }
+    }
 
     bool obsolete[kTypes] = {};
     if (c.IsUnitTypeAllowed(4)) obsolete[19] = obsolete[24] = true;
@@ -172,6 +181,7 @@ void CAIProductionAgent::DisbandObsoleteShips() {
     for (int t = 0; t < kTypes; ++t)
         if (obsolete[t] && c.units.DivisionsOfType(t) > 0) anyObsolete = true;
     if (!anyObsolete) return;
+    gather();
     for (CUnit* u : fleets) {
         if (u->deleted || u->owner != &c || u->battle || u->retreating || u->province == 0) continue;
         if (u->AsNavy()->IsCarryingTroops()) continue;

@@ -43,8 +43,10 @@ CCountryUnitList::Node* CCountryUnitList::AddTail(CUnit* const& unit) {
     m_InOrder.push_back(unit);
     if (unit) {
         const bool army = unit->IsArmy();
-        unit->m_Listings.push_back({m_Serial, m_Emptyings, army});
+        const bool navy = unit->IsNavy();
+        unit->m_Listings.push_back({m_Serial, m_Emptyings, army, navy});
         CountUnit(*unit, army, 1);
+        if (navy) ++m_Fleets;
     }
     return n;
 }
@@ -53,6 +55,7 @@ void CCountryUnitList::Leave(CUnit& unit) {
     for (auto it = unit.m_Listings.begin(); it != unit.m_Listings.end(); ++it) {
         if (it->list != m_Serial || it->emptyings != m_Emptyings) continue;
         CountUnit(unit, it->army, -1);
+        if (it->navy) --m_Fleets;
         unit.m_Listings.erase(it);
         return;
     }
@@ -78,6 +81,7 @@ void CCountryUnitList::RemoveAll() {
     // emptying count.
     ++m_Emptyings;
     m_ArmyDivisions = 0;
+    m_Fleets = 0;
     for (int& n : m_OfType)
         n = 0;
 }
@@ -86,6 +90,13 @@ int CCountryUnitList::CountArmyDivisions() const {
     int n = 0;
     for (const CUnit* u : *this)
         if (u && u->IsArmy()) n += u->DivisionCount();
+    return n;
+}
+
+int CCountryUnitList::CountFleets() const {
+    int n = 0;
+    for (const CUnit* u : *this)
+        if (u && u->IsNavy()) ++n;
     return n;
 }
 
@@ -110,6 +121,9 @@ void CCountryUnitList::DivisionLeft(const CUnit& unit, const CDivision& division
 
 void CCountryUnitList::UnitDestroyed(CUnit& unit) {
     for (const SUnitListing& l : unit.m_Listings)
-        if (CCountryUnitList* list = Lookup(l)) list->CountUnit(unit, l.army, -1);
+        if (CCountryUnitList* list = Lookup(l)) {
+            list->CountUnit(unit, l.army, -1);
+            if (l.navy) --list->m_Fleets;
+        }
     unit.m_Listings.clear();
 }

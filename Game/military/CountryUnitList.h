@@ -26,6 +26,7 @@ struct SUnitListing {
     uint32_t list = 0;      // the list's serial number
     uint32_t emptyings = 0; // the list's emptying count when the unit joined
     bool army = false;      // the unit counts as an army there
+    bool navy = false;      // the unit counts as a fleet there
 };
 
 class CCountryUnitList : public CList<CUnit*> {
@@ -43,6 +44,9 @@ public:
 
     // The divisions of the listed armies.
     int ArmyDivisions() const { return m_ArmyDivisions; }
+    // The listed fleets (destroyed ones no more): none means no listed unit
+    // is a fleet, and a walk for them is spared.
+    int Fleets() const { return m_Fleets; }
     // The divisions of that type in the listed units (0 outside 0..24).
     int DivisionsOfType(int type) const {
         return type >= 0 && type < kCountedDivisionTypes ? m_OfType[type] : 0;
@@ -57,6 +61,7 @@ public:
 
     // The same counts walked afresh over the list's units (tests).
     int CountArmyDivisions() const;
+    int CountFleets() const;
     int CountDivisionsOfType(int type) const;
 
     // The unit took the division in, or let it go: every list the unit
@@ -81,5 +86,6 @@ private:
     uint32_t m_Serial = 0;
     uint32_t m_Emptyings = 0;
     int m_ArmyDivisions = 0;
+    int m_Fleets = 0;
     int m_OfType[kCountedDivisionTypes] = {};
 };

@@ -246,6 +246,62 @@ TEST_F(AgentTest, RegistryWalks) {
     EXPECT_EQ(AIRegisteredCount(4), 0);
 }
 
+// Taking an agent out of a list leaves the others in their order: of an
+// agent listed twice the entry nearest the head goes first; an agent keeps
+// nothing of a registry cleared since it was put in.
+TEST_F(AgentTest, RegistryRemovalKeepsTheOrderOfTheRest) {
+    CCountry* c = Country(1);
+    Prov(1);
+    TestRoot* root = Root(c);
+    auto* p1 = Adopt(new TestPlan(root), root);
+    auto* p2 = Adopt(new TestPlan(root), root);
+    auto* p3 = Adopt(new TestPlan(root), root);
+    CArmy* army = MakeArmy(c, 1);
+    std::vector<CAIAgent*> order;
+    for (TestPlan* p : {p1, p2, p3})
+        p->onStopped = [&order, p](CUnit*) { order.push_back(p); };
+    const auto walk = [&] {
+        order.clear();
+        ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army);
+        return order;
+    };
+    // p1 is put in twice, the second time ahead of the first.
+    AIRegisterAgent(p1, 4, false);
+    AIRegisterAgent(p2, 4, true);
+    AIRegisterAgent(p1, 4, true);
+    AIRegisterAgent(p3, 4, false);
+    AIRegisterAgent(p3, 29, false);
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p1, p2, p1, p3}));
+    AIUnregisterAgent(p1, 4);
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p1, p3}));
+    AIUnregisterAgent(p3, 29); // another list's entry
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p1, p3}));
+    EXPECT_EQ(AIRegisteredCount(29), 0);
+    AIUnregisterAgent(p1, 4);
+    AIUnregisterAgent(p1, 4); // no longer listed
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p3}));
+    AIRegisterAgent(p1, 4, true);
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p1, p2, p3}));
+
+    // Cleared with all three listed: what they noted of the old lists is
+    // never touched again (the sanitizers see a stale node).
+    AIClearAgentRegistry();
+    AIUnregisterAgent(p2, 4);
+    EXPECT_EQ(walk(), std::vector<CAIAgent*>{});
+    AIRegisterAgent(p2, 4, false);
+    AIRegisterAgent(p3, 4, false);
+    EXPECT_EQ(walk(), (std::vector<CAIAgent*>{p2, p3}));
+    AIUnregisterAgent(p2, 4);
+    EXPECT_EQ(walk(), std::vector<CAIAgent*>{p3});
+    auto* p4 = new TestPlan(root);
+    AIRegisterAgent(p4, 4, true);
+    AIClearAgentRegistry();
+    delete p4;
+    AIRegisterAgent(p1, 4, false);
+    EXPECT_EQ(walk(), std::vector<CAIAgent*>{p1});
+    AIClearAgentRegistry();
+}
+
 // The step meter a benchmark installs: each tick and each notice an agent is
 // handed open and close a step, a notice inside a tick inside it.
 struct SMeterRecord {

@@ -81,6 +81,7 @@ protected:
             const CCountry* c = GetCountryByIndex(i);
             if (!c) continue;
             EXPECT_EQ(c->units.ArmyDivisions(), c->units.CountArmyDivisions()) << c->GetIndex();
+            EXPECT_EQ(c->units.Fleets(), c->units.CountFleets()) << c->GetIndex();
             std::vector<CUnit*> walked;
             for (CUnit* u : c->units) walked.push_back(u);
             EXPECT_EQ(c->units.InOrder(), walked) << c->GetIndex();

@@ -335,7 +335,28 @@ TEST_F(UnitListTest, TheUnitsInOrderFollowEveryChangeOfACountryList) {
         step.act();
         EXPECT_EQ(walked(), step.expected);
         EXPECT_EQ(list.InOrder(), step.expected);
+        EXPECT_EQ(list.Fleets(), list.CountFleets());
     }
+}
+
+// A fleet destroyed while a list still holds it is counted there no more,
+// nor are its ships; the list forgets it when the unit leaves or is emptied.
+TEST_F(UnitListTest, AFleetDestroyedInAListLeavesItsCounts) {
+    CCountry* c = Country(1);
+    CCountryUnitList list;
+    list.AddTail(MakeArmy(c, 0));
+    auto* fleet = new CNavy(c);
+    fleet->AssignNewId();
+    fleet->AddDivision(MakeDivision(c, 20));
+    fleet->SetOwner(c);
+    list.AddTail(fleet);
+    EXPECT_EQ(list.Fleets(), 1);
+    EXPECT_EQ(list.DivisionsOfType(20), 1);
+    delete fleet;
+    EXPECT_EQ(list.Fleets(), 0);
+    EXPECT_EQ(list.DivisionsOfType(20), 0);
+    list.RemoveAll();
+    EXPECT_EQ(list.Fleets(), 0);
 }
 
 } // namespace
