@@ -319,11 +319,16 @@ struct SViewPlace {
         return left + (d >> zoom);
     }
     int ScreenY(int my) const { return top + ((my - originY) >> zoom); }
+    // A box whose bottom is on a screen row up to kCornerBottom and whose
+    // right edge is on a screen column up to kCornerRight is not in view.
+    static constexpr int kCornerBottom = 767;
+    static constexpr int kCornerRight = 243;
     // IsProvinceInView: the rows first, which rule out most provinces.
     bool BoxInView(const SMapBox& box, int screenWidth, int screenHeight) const {
         if (ScreenY(box.top) > screenHeight) return false;
         const int bottom = ScreenY(box.bottom);
-        return bottom >= 0 && ScreenX(box.left) <= screenWidth && (bottom > 767 || ScreenX(box.right) > 243);
+        return bottom >= 0 && ScreenX(box.left) <= screenWidth &&
+               (bottom > kCornerBottom || ScreenX(box.right) > kCornerRight);
     }
 };
 
@@ -417,7 +422,8 @@ private:
               sw_(_mm_set1_epi32(screenWidth)), sh_(_mm_set1_epi32(screenHeight)) {}
         // Bit i set where box k + i is in view.
         unsigned InView(const SEdges& e, size_t k) const {
-            const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(767), right = _mm_set1_epi32(243);
+            const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(SViewPlace::kCornerBottom),
+                          right = _mm_set1_epi32(SViewPlace::kCornerRight);
             const __m128i bottom = ScreenY(Load(e.bottom, k));
             const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(ScreenY(Load(e.top, k)), sh_),
                                                           _mm_cmpgt_epi32(zero, bottom)),

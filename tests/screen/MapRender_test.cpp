@@ -781,8 +781,9 @@ TEST_F(GeneratedMapView, KeptColoursFollowEveryChangeOfWhatTheyAreMadeFrom) {
                             now.push_back(std::move(px));
                         }
                 }
-            if (&change != &changes[0] && (mode == 1 || std::string(change.what) != "tile palette"))
+            if (&change != &changes[0] && (mode == 1 || std::string(change.what) != "tile palette")) {
                 EXPECT_NE(now, before) << "mode " << mode << ": " << change.what << " changed nothing drawn";
+            }
             before = std::move(now);
         }
     }
