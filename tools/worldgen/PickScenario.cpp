@@ -9,7 +9,6 @@
 // on BUL's screen. The folder keeps it out of the scenario lists of the
 // front end. Only a world in which BUL has two ports and three other
 // provinces gets the file: the small one (the full world's BUL has one port).
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,10 +39,13 @@ SBlock CountryBlock(const std::string& scenario, const char* tag) {
 
 std::vector<int> OwnedProvinces(const std::string& block) {
     std::vector<int> ids;
-    std::smatch m;
-    if (!std::regex_search(block, m, std::regex(R"(\n    ownedprovinces = \{([^}]*)\})")))
-        return ids;
-    std::istringstream in(m[1].str());
+    const std::string key = "\n    ownedprovinces = {";
+    const size_t begin = block.find(key);
+    if (begin == std::string::npos) return ids;
+    const size_t first = begin + key.size();
+    const size_t close = block.find('}', first);
+    if (close == std::string::npos) return ids;
+    std::istringstream in(block.substr(first, close - first));
     for (int id = 0; in >> id;)
         ids.push_back(id);
     return ids;
