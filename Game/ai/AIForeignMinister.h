@@ -223,6 +223,11 @@ private:
     float AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const;
     int OurArmyDivisions() const;
     const CAIPrefs* OurPrefs() const;
+    // What our preferences say of the country: its combat, befriend and
+    // protect values (the first entry naming it; 0 for none or without
+    // preferences).
+    enum EPrefValue { kPrefCombat, kPrefBefriend, kPrefProtect, kPrefValues };
+    int PrefValue(EPrefValue kind, int country) const;
     bool HoldsNationalOfUs(const CCountry& c) const;
     // The alliance exception's candidate and its weight among our border
     // neighbours, in index order (every neighbour but the worst enemy); the
@@ -259,6 +264,11 @@ private:
     unsigned m_PassSerial = 0;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
+    // Our preferences' values by country index, taken with the pass index.
+    std::vector<int> m_PassPrefValues[kPrefValues];
+    // No war may be declared on anybody this pass: no diplomat, no army
+    // division or a running war of our own.
+    bool m_PassWarsClosed = false;
     std::vector<char> m_PassHolders;
     std::vector<char> m_PassPeaceTreaties;
     // The country at the index (null: none); while the pass index holds, as

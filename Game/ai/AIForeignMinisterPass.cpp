@@ -138,15 +138,35 @@ void CAIForeignMinister::TakePassIndex() {
     CCountry** countries = m_PassCountries.data();
     char* atWar = m_PassAtWar.data();
     char* allied = m_PassAllied.data();
+    // Our flags toward each country read from its record: at war (always
+    // toward and for the rebels, never toward ourselves), and allied (the
+    // same alliance or the same side of a war).
+    const int u = us.GetIndex();
     for (int i = 0; i < kCountryCount; ++i) {
         countries[i] = CountryAt(i);
-        atWar[i] = AtWarWith(us, i);
-        allied[i] = table && table->IsAllied(i);
+        const CRelation* r = table ? table->Get(i) : nullptr;
+        atWar[i] = i != u && (i == kRebels || u == kRebels || (r && r->atWar));
+        allied[i] = r && (r->sameAlliance || r->sameWarSide);
+    }
+    m_PassWarsClosed = us.influence < 1.0f || m_PassArmyDivisions == 0 || (table && table->IsInRealWar());
+    // Our preferences toward each country, the first entry naming it.
+    for (int k = 0; k < kPrefValues; ++k) m_PassPrefValues[k].assign(kCountryCount, 0);
+    if (m_PassPrefs) {
+        const std::vector<CountryValue>* lists[kPrefValues] = {&m_PassPrefs->combat, &m_PassPrefs->befriend,
+                                                              &m_PassPrefs->protect};
+        std::vector<char> named(kCountryCount);
+        for (int k = 0; k < kPrefValues; ++k) {
+            std::fill(named.begin(), named.end(), 0);
+            for (const CountryValue& e : *lists[k])
+                if (IsCountryIndex(e.country) && !named[e.country]) {
+                    named[e.country] = 1;
+                    m_PassPrefValues[k][e.country] = e.value;
+                }
+        }
     }
     // The countries we have a peace treaty with (the acceptance chance of a
     // war on them is 100).
     m_PassPeaceTreaties.assign(kCountryCount, 0);
-    const int u = us.GetIndex();
     for (const CTreaty* treaty : WorldTreaties()) {
         if (!treaty || treaty->kind != TREATY_PEACE) continue;
         if (treaty->firstCountry == u && IsCountryIndex(treaty->secondCountry)) m_PassPeaceTreaties[treaty->secondCountry] = 1;
@@ -186,6 +206,17 @@ int CAIForeignMinister::OurArmyDivisions() const {
 
 const CAIPrefs* CAIForeignMinister::OurPrefs() const {
     return m_PassIndexed ? m_PassPrefs : AiPrefsOf(Us());
+}
+
+int CAIForeignMinister::PrefValue(EPrefValue kind, int t) const {
+    if (m_PassIndexed && IsCountryIndex(t)) return m_PassPrefValues[kind][t];
+    const CAIPrefs* prefs = OurPrefs();
+    if (!prefs) return 0;
+    switch (kind) {
+    case kPrefCombat: return prefs->GetCombatValue(t);
+    case kPrefBefriend: return prefs->GetBefriendValue(t);
+    default: return prefs->GetProtectValue(t);
+    }
 }
 
 bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
@@ -370,12 +401,14 @@ void CAIForeignMinister::PlanWartime() {
                         static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
     }
     if (m_Action == kAnnex && m_BestScore > 500.0f) return;
+    const float allianceCost = static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0));
+    const float accessCost = static_cast<float>(DiplomaticActionDiplomatCost(kMilitaryAccess, 0));
     for (int j = 0; j < kRebels; ++j) {
         CCountry* c = PassCountry(j);
         if (j == u || !c) continue;
         const bool atWar = AtWarWithUs(j);
         if (!AlliedWithUs(j) && !atWar)
-            RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
+            RecordCandidate(kAlliance, j, EvaluateAlliance(j), allianceCost);
         // Only a peace move posts anything (and may change the world the
         // pass index was taken from); the walk ends with it.
         if (atWar && ConsiderPeace(j)) {
@@ -386,8 +419,7 @@ void CAIForeignMinister::PlanWartime() {
             bool nearEnemy = false;
             for (int e : distant) nearEnemy = nearEnemy || Borders(*c, e);
             if (nearEnemy)
-                RecordCandidate(kMilitaryAccess, j, EvaluateMilitaryAccess(j),
-                                static_cast<float>(DiplomaticActionDiplomatCost(kMilitaryAccess, 0)));
+                RecordCandidate(kMilitaryAccess, j, EvaluateMilitaryAccess(j), accessCost);
         }
     }
 }
@@ -527,7 +559,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
     e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     e -= static_cast<float>(PolicyClash(us, *c));
-    if (prefs) e += static_cast<float>(prefs->GetBefriendValue(t) / 3) - static_cast<float>(prefs->GetCombatValue(t));
+    if (prefs) e += static_cast<float>(PrefValue(kPrefBefriend, t) / 3) - static_cast<float>(PrefValue(kPrefCombat, t));
     e -= 5.0f * static_cast<float>(std::abs(us.government - c->government));
     const int allies = us.allies ? us.allies->GetCount() : 0;
     if (allies > 0 && IsComputerCountry(c)) e -= 30.0f * static_cast<float>(allies);
@@ -623,7 +655,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
         SOpenWar& open = m_PassOpenWars[t];
         if (open.serial != m_PassSerial) {
             open.serial = m_PassSerial;
-            open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+            open.known = !m_PassWarsClosed && WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
         }
         if (open.known < 0) return -1.0f;
         ordinary = open.ordinary;
@@ -652,10 +684,10 @@ float CAIForeignMinister::EvaluateWar(int t) {
     j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     if (us.government == kGovernmentDemocracy) j -= 25.0f;
     if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
-    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    const int combat = PrefValue(kPrefCombat, t);
     if (combat >= 1) j += static_cast<float>(GameRandom() % std::max(1, RoundHalfEven(2.0f * static_cast<float>(combat))));
-    const int protect = prefs ? prefs->GetProtectValue(t) : 0;
-    const int befriend = prefs ? prefs->GetBefriendValue(t) : 0;
+    const int protect = PrefValue(kPrefProtect, t);
+    const int befriend = PrefValue(kPrefBefriend, t);
     const int war = prefs ? prefs->war : 50;
     float s = (j - static_cast<float>(3 * protect / 4) - static_cast<float>(befriend / 2) -
                0.2f * acceptance) *
@@ -717,7 +749,7 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
     const CAIPrefs* prefs = OurPrefs();
     float m = static_cast<float>(GameRandom() % 40 - 20) - RelationOf(us, t) * 0.5f;
     if (t == m_WorstEnemy) m += 80.0f;
-    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    const int combat = PrefValue(kPrefCombat, t);
     return (prefs ? prefs->colony.size : 0.0f) * (static_cast<float>(combat / 2) + m) *
            static_cast<float>((prefs ? prefs->war : 50) + 50) * 0.01f;
 }
@@ -733,8 +765,7 @@ float CAIForeignMinister::EvaluateInfluence(int t) {
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
     if (AlliedWithUs(t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
-    const CAIPrefs* prefs = OurPrefs();
-    return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
+    return e + static_cast<float>(PrefValue(kPrefBefriend, t)) -
            ProvinceDistance(us.capital, c->capital) / 3.0f;
 }
 
@@ -760,7 +791,7 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
         us.militaryScore < 1.5f * c->militaryScore)
         return -1.0f;
     const CAIPrefs* prefs = OurPrefs();
-    return static_cast<float>(prefs ? prefs->GetProtectValue(t) : 0) + RelationOf(us, t) * 0.5f +
+    return static_cast<float>(PrefValue(kPrefProtect, t)) + RelationOf(us, t) * 0.5f +
            static_cast<float>(GameRandom() % 50) - (prefs ? prefs->neutrality : 0.0f);
 }
 
@@ -772,8 +803,7 @@ float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
         return -1.0f;
     const std::vector<int>& access = AccessList();
     if (std::find(access.begin(), access.end(), t) == access.end()) return -1.0f;
-    const CAIPrefs* prefs = OurPrefs();
-    float f = static_cast<float>(60 + GameRandom() % 60 - (prefs ? prefs->GetCombatValue(t) : 0));
+    float f = static_cast<float>(60 + GameRandom() % 60 - PrefValue(kPrefCombat, t));
     if (!IsGreatPowerNow(t)) f += 50.0f;
     if (!us.IsAtWar()) f += 25.0f;
     const int theirs = c->ownedProvinces.GetCount();
@@ -800,11 +830,10 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
     const float r = static_cast<float>(GameRandom() % 40 - 20);
     if (us.militaryScore <= c->militaryScore) return r;
     const float relation = RelationOf(us, t);
-    const CAIPrefs* prefs = OurPrefs();
     float v = r + 10.0f * std::min(Ratio(us.militaryScore, c->militaryScore, 3.0f), 3.0f) -
               0.1f * (relation > 0.0f ? 2.0f * relation : relation);
     if (t == m_WorstEnemy) v += 40.0f;
-    return v + static_cast<float>((prefs ? prefs->GetCombatValue(t) : 0) / 3);
+    return v + static_cast<float>(PrefValue(kPrefCombat, t) / 3);
 }
 
 float CAIForeignMinister::BuildTradeOffer(int t) {
