@@ -228,6 +228,18 @@ private:
     // preferences).
     enum EPrefValue { kPrefCombat, kPrefBefriend, kPrefProtect, kPrefValues };
     int PrefValue(EPrefValue kind, int country) const;
+    // The distance from our capital to the country's (the country at the
+    // index), found once a pass.
+    float CapitalDistance(const CCountry& c, int country);
+    struct SPassDistance {
+        unsigned serial = 0; // the pass that found it
+        float distance = 0.0f;
+    };
+    std::vector<SPassDistance> m_PassDistances;
+    // An alliance with the country may be weighed at all (before its first
+    // draw), and the weighing itself.
+    inline bool AllianceMayBeWeighed(int country) const;
+    float WeighAlliance(int country);
     bool HoldsNationalOfUs(const CCountry& c) const;
     // The alliance exception's candidate and its weight among our border
     // neighbours, in index order (every neighbour but the worst enemy); the

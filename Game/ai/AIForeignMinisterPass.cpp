@@ -178,6 +178,7 @@ void CAIForeignMinister::TakePassIndex() {
     // The wars that may be declared and the exception's candidates are
     // found when first asked for in the pass.
     m_PassOpenWars.resize(kCountryCount);
+    m_PassDistances.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
     m_PassTechApps = -1;
@@ -206,6 +207,16 @@ int CAIForeignMinister::OurArmyDivisions() const {
 
 const CAIPrefs* CAIForeignMinister::OurPrefs() const {
     return m_PassIndexed ? m_PassPrefs : AiPrefsOf(Us());
+}
+
+float CAIForeignMinister::CapitalDistance(const CCountry& c, int t) {
+    if (!m_PassIndexed || !IsCountryIndex(t)) return ProvinceDistance(Us().capital, c.capital);
+    SPassDistance& d = m_PassDistances[t];
+    if (d.serial != m_PassSerial) {
+        d.serial = m_PassSerial;
+        d.distance = ProvinceDistance(Us().capital, c.capital);
+    }
+    return d.distance;
 }
 
 int CAIForeignMinister::PrefValue(EPrefValue kind, int t) const {
@@ -539,16 +550,24 @@ bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {
 
 // --- Evaluations ----------------------------------------------------------------------
 
-float CAIForeignMinister::EvaluateAlliance(int t) {
+inline bool CAIForeignMinister::AllianceMayBeWeighed(int t) const {
+    const CCountry& us = Us();
+    const CCountry* c = PassCountry(t);
+    if (!c || t == us.GetIndex() || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy)
+        return false;
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return false;
+    if (us.influence < 1.0f) return false;
+    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return false;
+    return !CantAfford(kAlliance, t);
+}
+
+float CAIForeignMinister::EvaluateAlliance(int t) { return AllianceMayBeWeighed(t) ? WeighAlliance(t) : -1.0f; }
+
+float CAIForeignMinister::WeighAlliance(int t) {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = PassCountry(t);
-    if (!c || t == u || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy) return -1.0f;
-    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
-        return -1.0f;
-    if (us.influence < 1.0f) return -1.0f;
-    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return -1.0f;
-    if (CantAfford(kAlliance, t)) return -1.0f;
     m_CandidateExcepted = 0;
     m_CandidateDefensive = false;
     const CAIPrefs* prefs = OurPrefs();
@@ -556,7 +575,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
     if (Borders(*c, m_WorstEnemy)) e += 50.0f;
     if (Borders(us, t)) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
-    else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
+    else e -= CapitalDistance(*c, t) / 3.0f;
     e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     e -= static_cast<float>(PolicyClash(us, *c));
     if (prefs) e += static_cast<float>(PrefValue(kPrefBefriend, t) / 3) - static_cast<float>(PrefValue(kPrefCombat, t));
@@ -766,7 +785,7 @@ float CAIForeignMinister::EvaluateInfluence(int t) {
     if (AlliedWithUs(t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
     return e + static_cast<float>(PrefValue(kPrefBefriend, t)) -
-           ProvinceDistance(us.capital, c->capital) / 3.0f;
+           CapitalDistance(*c, t) / 3.0f;
 }
 
 float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
