@@ -227,7 +227,12 @@ private:
     // protect values (the first entry naming it; 0 for none or without
     // preferences).
     enum EPrefValue { kPrefCombat, kPrefBefriend, kPrefProtect, kPrefValues };
-    int PrefValue(EPrefValue kind, int country) const;
+    int PrefValue(EPrefValue kind, int country) const {
+        const std::vector<int>& values = m_PassPrefValues[kind];
+        return m_PassIndexed && static_cast<unsigned>(country) < values.size() ? values[country]
+                                                                               : PrefValueNow(kind, country);
+    }
+    int PrefValueNow(EPrefValue kind, int country) const;
     // The distance from our capital to the country's (the country at the
     // index), found once a pass.
     float CapitalDistance(const CCountry& c, int country);

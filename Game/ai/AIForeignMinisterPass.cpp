@@ -219,8 +219,7 @@ float CAIForeignMinister::CapitalDistance(const CCountry& c, int t) {
     return d.distance;
 }
 
-int CAIForeignMinister::PrefValue(EPrefValue kind, int t) const {
-    if (m_PassIndexed && IsCountryIndex(t)) return m_PassPrefValues[kind][t];
+int CAIForeignMinister::PrefValueNow(EPrefValue kind, int t) const {
     const CAIPrefs* prefs = OurPrefs();
     if (!prefs) return 0;
     switch (kind) {
@@ -426,7 +425,7 @@ void CAIForeignMinister::PlanWartime() {
             DropPassIndex();
             break;
         }
-        if (!c->IsAtWar() && !distant.empty() && Borders(us, j)) {
+        if (!distant.empty() && Borders(us, j) && !c->IsAtWar()) {
             bool nearEnemy = false;
             for (int e : distant) nearEnemy = nearEnemy || Borders(*c, e);
             if (nearEnemy)
