@@ -402,11 +402,11 @@ void CAIForeignMinister::PlanWartime() {
     CCountry& us = Us();
     const int u = us.GetIndex();
     m_AccessListStale = true;
+    // Our enemies, the distant ones (not bordering us) noted on the way.
     std::vector<int> distant;
-    for (int i = 0; i < kRebels; ++i)
-        if (i != u && PassCountry(i) && AtWarWithUs(i) && !Borders(us, i)) distant.push_back(i);
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !PassCountry(i) || !AtWarWithUs(i)) continue;
+        if (!Borders(us, i)) distant.push_back(i);
         RecordCandidate(kAnnex, i, us.CanAnnexNation(i) ? 1000.0f : -1.0f,
                         static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
     }
