@@ -658,6 +658,9 @@ int CAIAdmiral::PlanInvasions() {
     for (int round = 0; round < wanted - running; ++round) {
         int winner = 0;
         float best = 0.0f;
+        // A round that weighs no harbour draws nothing and changes nothing:
+        // every round after it would do the same.
+        bool weighed = false;
         atWar.assign(kCountryCount, 0);
         inWar.assign(kCountryCount, 0);
         for (int id = 0; id <= kProvinceLastId; ++id) {
@@ -669,13 +672,17 @@ int CAIAdmiral::PlanInvasions() {
                 !ask(inWar, enemy, [&] { return relations && relations->IsAtWarWith(enemy); }))
                 continue;
             if (targeted(id)) continue;
+            weighed = true;
             scratch.SetTarget(id, nullptr);
             if (scratch.GetPriority() > best) {
                 best = scratch.GetPriority();
                 winner = id;
             }
         }
-        if (!winner) continue;
+        if (!winner) {
+            if (!weighed) break;
+            continue;
+        }
         auto* plan = new CAIInvasionPlan(king);
         plan->Attach(this);
         plan->SetTarget(winner, nullptr);

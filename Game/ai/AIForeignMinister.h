@@ -223,6 +223,28 @@ private:
     float AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const;
     int OurArmyDivisions() const;
     const CAIPrefs* OurPrefs() const;
+    // What our preferences say of the country: its combat, befriend and
+    // protect values (the first entry naming it; 0 for none or without
+    // preferences).
+    enum EPrefValue { kPrefCombat, kPrefBefriend, kPrefProtect, kPrefValues };
+    int PrefValue(EPrefValue kind, int country) const {
+        const std::vector<int>& values = m_PassPrefValues[kind];
+        return m_PassIndexed && static_cast<unsigned>(country) < values.size() ? values[country]
+                                                                               : PrefValueNow(kind, country);
+    }
+    int PrefValueNow(EPrefValue kind, int country) const;
+    // The distance from our capital to the country's (the country at the
+    // index), found once a pass.
+    float CapitalDistance(const CCountry& c, int country);
+    struct SPassDistance {
+        unsigned serial = 0; // the pass that found it
+        float distance = 0.0f;
+    };
+    std::vector<SPassDistance> m_PassDistances;
+    // An alliance with the country may be weighed at all (before its first
+    // draw), and the weighing itself.
+    inline bool AllianceMayBeWeighed(int country) const;
+    float WeighAlliance(int country);
     bool HoldsNationalOfUs(const CCountry& c) const;
     // The alliance exception's candidate and its weight among our border
     // neighbours, in index order (every neighbour but the worst enemy); the
@@ -259,6 +281,11 @@ private:
     unsigned m_PassSerial = 0;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
+    // Our preferences' values by country index, taken with the pass index.
+    std::vector<int> m_PassPrefValues[kPrefValues];
+    // No war may be declared on anybody this pass: no diplomat, no army
+    // division or a running war of our own.
+    bool m_PassWarsClosed = false;
     std::vector<char> m_PassHolders;
     std::vector<char> m_PassPeaceTreaties;
     // The country at the index (null: none); while the pass index holds, as

@@ -138,15 +138,35 @@ void CAIForeignMinister::TakePassIndex() {
     CCountry** countries = m_PassCountries.data();
     char* atWar = m_PassAtWar.data();
     char* allied = m_PassAllied.data();
+    // Our flags toward each country read from its record: at war (always
+    // toward and for the rebels, never toward ourselves), and allied (the
+    // same alliance or the same side of a war).
+    const int u = us.GetIndex();
     for (int i = 0; i < kCountryCount; ++i) {
         countries[i] = CountryAt(i);
-        atWar[i] = AtWarWith(us, i);
-        allied[i] = table && table->IsAllied(i);
+        const CRelation* r = table ? table->Get(i) : nullptr;
+        atWar[i] = i != u && (i == kRebels || u == kRebels || (r && r->atWar));
+        allied[i] = r && (r->sameAlliance || r->sameWarSide);
+    }
+    m_PassWarsClosed = us.influence < 1.0f || m_PassArmyDivisions == 0 || (table && table->IsInRealWar());
+    // Our preferences toward each country, the first entry naming it.
+    for (int k = 0; k < kPrefValues; ++k) m_PassPrefValues[k].assign(kCountryCount, 0);
+    if (m_PassPrefs) {
+        const std::vector<CountryValue>* lists[kPrefValues] = {&m_PassPrefs->combat, &m_PassPrefs->befriend,
+                                                              &m_PassPrefs->protect};
+        std::vector<char> named(kCountryCount);
+        for (int k = 0; k < kPrefValues; ++k) {
+            std::fill(named.begin(), named.end(), 0);
+            for (const CountryValue& e : *lists[k])
+                if (IsCountryIndex(e.country) && !named[e.country]) {
+                    named[e.country] = 1;
+                    m_PassPrefValues[k][e.country] = e.value;
+                }
+        }
     }
     // The countries we have a peace treaty with (the acceptance chance of a
     // war on them is 100).
     m_PassPeaceTreaties.assign(kCountryCount, 0);
-    const int u = us.GetIndex();
     for (const CTreaty* treaty : WorldTreaties()) {
         if (!treaty || treaty->kind != TREATY_PEACE) continue;
         if (treaty->firstCountry == u && IsCountryIndex(treaty->secondCountry)) m_PassPeaceTreaties[treaty->secondCountry] = 1;
@@ -158,6 +178,7 @@ void CAIForeignMinister::TakePassIndex() {
     // The wars that may be declared and the exception's candidates are
     // found when first asked for in the pass.
     m_PassOpenWars.resize(kCountryCount);
+    m_PassDistances.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
     m_PassTechApps = -1;
@@ -186,6 +207,26 @@ int CAIForeignMinister::OurArmyDivisions() const {
 
 const CAIPrefs* CAIForeignMinister::OurPrefs() const {
     return m_PassIndexed ? m_PassPrefs : AiPrefsOf(Us());
+}
+
+float CAIForeignMinister::CapitalDistance(const CCountry& c, int t) {
+    if (!m_PassIndexed || !IsCountryIndex(t)) return ProvinceDistance(Us().capital, c.capital);
+    SPassDistance& d = m_PassDistances[t];
+    if (d.serial != m_PassSerial) {
+        d.serial = m_PassSerial;
+        d.distance = ProvinceDistance(Us().capital, c.capital);
+    }
+    return d.distance;
+}
+
+int CAIForeignMinister::PrefValueNow(EPrefValue kind, int t) const {
+    const CAIPrefs* prefs = OurPrefs();
+    if (!prefs) return 0;
+    switch (kind) {
+    case kPrefCombat: return prefs->GetCombatValue(t);
+    case kPrefBefriend: return prefs->GetBefriendValue(t);
+    default: return prefs->GetProtectValue(t);
+    }
 }
 
 bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
@@ -361,33 +402,34 @@ void CAIForeignMinister::PlanWartime() {
     CCountry& us = Us();
     const int u = us.GetIndex();
     m_AccessListStale = true;
+    // Our enemies, the distant ones (not bordering us) noted on the way.
     std::vector<int> distant;
-    for (int i = 0; i < kRebels; ++i)
-        if (i != u && PassCountry(i) && AtWarWithUs(i) && !Borders(us, i)) distant.push_back(i);
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !PassCountry(i) || !AtWarWithUs(i)) continue;
+        if (!Borders(us, i)) distant.push_back(i);
         RecordCandidate(kAnnex, i, us.CanAnnexNation(i) ? 1000.0f : -1.0f,
                         static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
     }
     if (m_Action == kAnnex && m_BestScore > 500.0f) return;
+    const float allianceCost = static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0));
+    const float accessCost = static_cast<float>(DiplomaticActionDiplomatCost(kMilitaryAccess, 0));
     for (int j = 0; j < kRebels; ++j) {
         CCountry* c = PassCountry(j);
         if (j == u || !c) continue;
         const bool atWar = AtWarWithUs(j);
         if (!AlliedWithUs(j) && !atWar)
-            RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
+            RecordCandidate(kAlliance, j, EvaluateAlliance(j), allianceCost);
         // Only a peace move posts anything (and may change the world the
         // pass index was taken from); the walk ends with it.
         if (atWar && ConsiderPeace(j)) {
             DropPassIndex();
             break;
         }
-        if (!c->IsAtWar() && !distant.empty() && Borders(us, j)) {
+        if (!distant.empty() && Borders(us, j) && !c->IsAtWar()) {
             bool nearEnemy = false;
             for (int e : distant) nearEnemy = nearEnemy || Borders(*c, e);
             if (nearEnemy)
-                RecordCandidate(kMilitaryAccess, j, EvaluateMilitaryAccess(j),
-                                static_cast<float>(DiplomaticActionDiplomatCost(kMilitaryAccess, 0)));
+                RecordCandidate(kMilitaryAccess, j, EvaluateMilitaryAccess(j), accessCost);
         }
     }
 }
@@ -507,16 +549,24 @@ bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {
 
 // --- Evaluations ----------------------------------------------------------------------
 
-float CAIForeignMinister::EvaluateAlliance(int t) {
+inline bool CAIForeignMinister::AllianceMayBeWeighed(int t) const {
+    const CCountry& us = Us();
+    const CCountry* c = PassCountry(t);
+    if (!c || t == us.GetIndex() || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy)
+        return false;
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return false;
+    if (us.influence < 1.0f) return false;
+    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return false;
+    return !CantAfford(kAlliance, t);
+}
+
+float CAIForeignMinister::EvaluateAlliance(int t) { return AllianceMayBeWeighed(t) ? WeighAlliance(t) : -1.0f; }
+
+float CAIForeignMinister::WeighAlliance(int t) {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = PassCountry(t);
-    if (!c || t == u || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy) return -1.0f;
-    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
-        return -1.0f;
-    if (us.influence < 1.0f) return -1.0f;
-    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return -1.0f;
-    if (CantAfford(kAlliance, t)) return -1.0f;
     m_CandidateExcepted = 0;
     m_CandidateDefensive = false;
     const CAIPrefs* prefs = OurPrefs();
@@ -524,10 +574,10 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
     if (Borders(*c, m_WorstEnemy)) e += 50.0f;
     if (Borders(us, t)) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
-    else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
+    else e -= CapitalDistance(*c, t) / 3.0f;
     e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     e -= static_cast<float>(PolicyClash(us, *c));
-    if (prefs) e += static_cast<float>(prefs->GetBefriendValue(t) / 3) - static_cast<float>(prefs->GetCombatValue(t));
+    if (prefs) e += static_cast<float>(PrefValue(kPrefBefriend, t) / 3) - static_cast<float>(PrefValue(kPrefCombat, t));
     e -= 5.0f * static_cast<float>(std::abs(us.government - c->government));
     const int allies = us.allies ? us.allies->GetCount() : 0;
     if (allies > 0 && IsComputerCountry(c)) e -= 30.0f * static_cast<float>(allies);
@@ -623,7 +673,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
         SOpenWar& open = m_PassOpenWars[t];
         if (open.serial != m_PassSerial) {
             open.serial = m_PassSerial;
-            open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+            open.known = !m_PassWarsClosed && WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
         }
         if (open.known < 0) return -1.0f;
         ordinary = open.ordinary;
@@ -652,10 +702,10 @@ float CAIForeignMinister::EvaluateWar(int t) {
     j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     if (us.government == kGovernmentDemocracy) j -= 25.0f;
     if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
-    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    const int combat = PrefValue(kPrefCombat, t);
     if (combat >= 1) j += static_cast<float>(GameRandom() % std::max(1, RoundHalfEven(2.0f * static_cast<float>(combat))));
-    const int protect = prefs ? prefs->GetProtectValue(t) : 0;
-    const int befriend = prefs ? prefs->GetBefriendValue(t) : 0;
+    const int protect = PrefValue(kPrefProtect, t);
+    const int befriend = PrefValue(kPrefBefriend, t);
     const int war = prefs ? prefs->war : 50;
     float s = (j - static_cast<float>(3 * protect / 4) - static_cast<float>(befriend / 2) -
                0.2f * acceptance) *
@@ -717,7 +767,7 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
     const CAIPrefs* prefs = OurPrefs();
     float m = static_cast<float>(GameRandom() % 40 - 20) - RelationOf(us, t) * 0.5f;
     if (t == m_WorstEnemy) m += 80.0f;
-    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    const int combat = PrefValue(kPrefCombat, t);
     return (prefs ? prefs->colony.size : 0.0f) * (static_cast<float>(combat / 2) + m) *
            static_cast<float>((prefs ? prefs->war : 50) + 50) * 0.01f;
 }
@@ -733,9 +783,8 @@ float CAIForeignMinister::EvaluateInfluence(int t) {
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
     if (AlliedWithUs(t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
-    const CAIPrefs* prefs = OurPrefs();
-    return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
-           ProvinceDistance(us.capital, c->capital) / 3.0f;
+    return e + static_cast<float>(PrefValue(kPrefBefriend, t)) -
+           CapitalDistance(*c, t) / 3.0f;
 }
 
 float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
@@ -760,7 +809,7 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
         us.militaryScore < 1.5f * c->militaryScore)
         return -1.0f;
     const CAIPrefs* prefs = OurPrefs();
-    return static_cast<float>(prefs ? prefs->GetProtectValue(t) : 0) + RelationOf(us, t) * 0.5f +
+    return static_cast<float>(PrefValue(kPrefProtect, t)) + RelationOf(us, t) * 0.5f +
            static_cast<float>(GameRandom() % 50) - (prefs ? prefs->neutrality : 0.0f);
 }
 
@@ -772,8 +821,7 @@ float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
         return -1.0f;
     const std::vector<int>& access = AccessList();
     if (std::find(access.begin(), access.end(), t) == access.end()) return -1.0f;
-    const CAIPrefs* prefs = OurPrefs();
-    float f = static_cast<float>(60 + GameRandom() % 60 - (prefs ? prefs->GetCombatValue(t) : 0));
+    float f = static_cast<float>(60 + GameRandom() % 60 - PrefValue(kPrefCombat, t));
     if (!IsGreatPowerNow(t)) f += 50.0f;
     if (!us.IsAtWar()) f += 25.0f;
     const int theirs = c->ownedProvinces.GetCount();
@@ -800,11 +848,10 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
     const float r = static_cast<float>(GameRandom() % 40 - 20);
     if (us.militaryScore <= c->militaryScore) return r;
     const float relation = RelationOf(us, t);
-    const CAIPrefs* prefs = OurPrefs();
     float v = r + 10.0f * std::min(Ratio(us.militaryScore, c->militaryScore, 3.0f), 3.0f) -
               0.1f * (relation > 0.0f ? 2.0f * relation : relation);
     if (t == m_WorstEnemy) v += 40.0f;
-    return v + static_cast<float>((prefs ? prefs->GetCombatValue(t) : 0) / 3);
+    return v + static_cast<float>(PrefValue(kPrefCombat, t) / 3);
 }
 
 float CAIForeignMinister::BuildTradeOffer(int t) {

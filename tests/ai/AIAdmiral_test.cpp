@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "AgentFixture.h"
 #include "ai/AIAdmiral.h"
+#include "ai/AIAttackPlan.h"
 #include "ai/AIBlockadePlan.h"
 #include "ai/AIFront.h"
+#include "ai/AIPrefs.h"
 #include "core/IdTable.h"
+#include "core/Random.h"
 #include "country/CommandHandlers.h"
 
 namespace {
@@ -275,6 +280,52 @@ TEST_F(AdmiralTest, NoInvasionWhileAFrontLiesInTheCapitalCluster) {
     // Nor at peace.
     SetWar(c, e, false);
     EXPECT_EQ(admiral->PlanInvasions(), 0);
+}
+
+// Each planning round weighs the harbours anew, one draw for each harbour
+// it weighs, even when none was worth an invasion; rounds that find no
+// harbour to weigh draw nothing. Transport room for three rounds; the
+// enemy's one harbour is never worth it (its distance weighs too much).
+TEST_F(AdmiralTest, EveryInvasionRoundDrawsForTheHarboursItWeighs) {
+    CCountry* e = Country(4);
+    CCountry* other = Country(5);
+    Own(Prov(20, kTopologyPlains, 400, 300), e);
+    Link(20, 11);
+    MakePort(*GetProvince(20), 11);
+    e->primitive = true;
+    e->capital = 20;
+    delete c->aiPrefs; // the country owns its preferences
+    auto* prefs = new CAIPrefs;
+    c->aiPrefs = prefs;
+    std::fill(std::begin(prefs->invasion.weights), std::end(prefs->invasion.weights), 0.0f);
+    prefs->invasion.weights[4] = 1000.0f; // distance
+    StartAI();
+    while (AIFleetTransportCapacity(c) <= 20.0f) Fleet(c, 2, 1, 23);
+    ASSERT_LE(AIFleetTransportCapacity(c), 40.0f);
+    struct Case {
+        const char* harbour;
+        bool atWarWithItsOwner;
+        int coastal;
+        int draws;
+    };
+    const Case cases[] = {
+        {"weighed each round", true, 1, 3},
+        {"weighed, drawing nothing", true, 0, 0},
+        {"not weighed: its owner is no enemy", false, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SetWar(c, e, k.atWarWithItsOwner);
+        SetWar(c, other, !k.atWarWithItsOwner);
+        c->GetRelationTable()->RecomputeWarFlags();
+        ASSERT_TRUE(c->IsAtWar());
+        GetProvince(20)->coastal = k.coastal;
+        SeedGameRandom(11);
+        for (int i = 0; i < k.draws; ++i) GameRandom();
+        const uint32_t expected = GetGameRandomState();
+        SeedGameRandom(11);
+        EXPECT_EQ(admiral->PlanInvasions(), 0) << k.harbour;
+        EXPECT_EQ(GetGameRandomState(), expected) << k.harbour;
+    }
 }
 
 TEST_F(AdmiralTest, TheTimerChainResumesWhenMilitaryControlComesBack) {

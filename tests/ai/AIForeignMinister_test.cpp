@@ -493,6 +493,55 @@ TEST_F(MinisterPassIndexTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
     }
 }
 
+// What a pass takes once for all its targets: whether any war may be
+// declared at all (not without a diplomat, without an army division, or in a
+// running war of our own) and our preferences' value of each country (the
+// first entry naming it counts; entries naming no country are passed over).
+// Each state scores as the plain evaluations do, and moves some score.
+TEST_F(MinisterPassIndexTest, WhatAPassTakesForAllTargetsScoresAsThePlainEvaluations) {
+    CCountry* us = Country(3);
+    struct Case {
+        const char* state;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"no diplomat", [&] { us->influence = 0.5f; }, [&] { us->influence = 5.0f; }},
+        {"no army division", [&] { us->units.Remove(m_Army); }, [&] { us->units.AddTail(m_Army); }},
+        {"a running war of ours",
+         [&] {
+             MakeWar(3, kLast);
+             War(us, Country(kLast));
+             us->GetRelationTable()->RecomputeWarFlags();
+             ASSERT_TRUE(us->GetRelationTable()->IsInRealWar());
+         },
+         [&] {
+             CWar* war = WorldWars().Last()->value;
+             WorldWars().Remove(war);
+             delete war; // and its sides
+             War(us, Country(kLast), false);
+             us->GetRelationTable()->RecomputeWarFlags();
+         }},
+        {"preferences naming a country twice, and no country",
+         [&] {
+             m_Prefs->combat = {{-1, 4}, {kFirst + 1, 6}, {kFirst + 1, 1}, {kCountryCount, 5}, {kFirst + 2, 2}};
+             m_Prefs->befriend = {{kFirst + 3, 45}, {kFirst + 3, 5}, {kFirst + 1, 30}, {kFirst + 1, 0}};
+             m_Prefs->protect = {{kFirst + 4, 50}, {kFirst + 4, 10}, {kFirst + 5, 40}, {9999, 60}};
+         },
+         [] {}},
+    };
+    for (const Case& c : cases)
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            Scramble(seed);
+            const SScores before = Evaluate(false);
+            c.apply();
+            const SScores plain = Evaluate(false);
+            EXPECT_FALSE(plain == before) << c.state << ", seed " << seed << ": the state should move some score";
+            EXPECT_TRUE(Evaluate(true) == plain) << c.state << ", seed " << seed;
+            c.undo();
+        }
+}
+
 // A peacetime pass leaves out the evaluations that can neither draw nor
 // score (stopping colonisation for all but the contested province's
 // claimant, a colonial war on all but our colonial rival): its best
