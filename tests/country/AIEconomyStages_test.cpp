@@ -1006,6 +1006,16 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     Own(*a, 15);
     AIColonise(*a);
     EXPECT_EQ(a->aiEconomy.colonyTarget, 9);
+
+    // Land it loses takes its border land along: of 9 and 11 neither borders
+    // the country any more, 12 still borders the claim.
+    a->aiEconomy.colonyTarget = 0;
+    for (int id : {10, 15}) {
+        GetProvince(id)->SetOwner(b);
+        GetProvince(id)->SetController(b);
+    }
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
 // The permission test can only lower a value: a refused province of the
