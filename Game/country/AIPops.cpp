@@ -222,7 +222,7 @@ void AIDemoteSoldiers(CCountry& c) {
     const CWorldMarket* market = GetWorldMarket();
     SChoice choice;
     int n = 0;
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
         const int g = OutputGoodOf(*p->resourceBuilding);

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "AIEconomyFixture.h"
 #include "core/Keywords.h"
@@ -609,6 +611,40 @@ TEST_F(AITradeTest, APriceThatIsNotANumberLeavesTheReserve) {
         EXPECT_EQ(s.goodsToKeep.goods[kPlain], s.goodsRequired.goods[kPlain] + std::fmax(7.0f, others(kPlain)));
     }
     s.fortTarget = 0;
+}
+
+// The stages' array of a country's owned provinces is the list as it is now:
+// after a province is gained, lost, or the list is put in another order, and
+// for another country made at the same index.
+TEST_F(AIStagesTest, TheOwnedProvinceArrayFollowsTheList) {
+    auto same = [](const CCountry& c) {
+        std::vector<int> list;
+        for (int id : c.ownedProvinces)
+            list.push_back(id);
+        const std::span<const int> ids = OwnedProvinceIds(c);
+        return std::vector<int>(ids.begin(), ids.end()) == list;
+    };
+    EXPECT_TRUE(same(*a));
+    Own(*a, 5);
+    Own(*a, 7);
+    EXPECT_TRUE(same(*a));
+    Own(*a, 6);
+    EXPECT_TRUE(same(*a));
+    GetProvince(7)->SetOwner(b);
+    EXPECT_TRUE(same(*a));
+    EXPECT_TRUE(same(*b));
+    a->ownedProvinces.Remove(5);
+    a->ownedProvinces.AddTail(5);
+    EXPECT_TRUE(same(*a));
+    // Another country at the index of one asked before.
+    const int index = a->GetIndex();
+    {
+        CCountry other(index);
+        EXPECT_TRUE(same(other));
+        other.ownedProvinces.AddTail(9);
+        EXPECT_TRUE(same(other));
+    }
+    EXPECT_TRUE(same(*a));
 }
 
 // ---- Pops
