@@ -188,9 +188,8 @@ struct SSoldierPops {
 };
 std::vector<SSoldierPops> g_SoldierPops; // by province id
 
-// Calls f with every soldier pop of the province (of id id), in the order of
-// its pops.
-template <class F> void ForEachSoldierPop(CProvince& p, int id, F&& f) {
+// The record of the province (of id id), read again when its pops changed.
+const SSoldierPops& SoldierPopsOf(CProvince& p, int id) {
     if (g_SoldierPops.size() != static_cast<size_t>(kProvinceLastId) + 1)
         g_SoldierPops.assign(static_cast<size_t>(kProvinceLastId) + 1, SSoldierPops{});
     SSoldierPops& e = g_SoldierPops[static_cast<size_t>(id)];
@@ -206,6 +205,12 @@ template <class F> void ForEachSoldierPop(CProvince& p, int id, F&& f) {
             ++e.count;
         }
     }
+    return e;
+}
+
+// Calls f with every soldier pop of the record's province, in the order of
+// its pops.
+template <class F> void ForEachSoldierPop(CProvince& p, const SSoldierPops& e, F&& f) {
     if (e.count <= SSoldierPops::kKept) {
         for (int k = 0; k < e.count; ++k)
             f(e.pops[k]);
@@ -225,10 +230,13 @@ void AIDemoteSoldiers(CCountry& c) {
     for (int id : OwnedProvinceIds(c)) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
+        // A province without soldiers offers none: its values are not needed.
+        const SSoldierPops& soldiers = SoldierPopsOf(*p, id);
+        if (soldiers.count == 0) continue;
         const int g = OutputGoodOf(*p->resourceBuilding);
         const float price = market && g >= 0 && g < kGoodsCount ? market->price[g] : 0.0f;
         const float factories = p->state ? static_cast<float>(p->state->factories.GetCount()) : 0.0f;
-        ForEachSoldierPop(*p, id, [&](CPop* pop) {
+        ForEachSoldierPop(*p, soldiers, [&](CPop* pop) {
             ++n;
             choice.Offer(pop, p, price * pop->size * factories);
         });
