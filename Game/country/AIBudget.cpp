@@ -151,7 +151,7 @@ void AIBalanceBudget(CCountry& c) {
     // 2. The moods of the three classes.
     SClassMood mood[3];
     bool corruption = false;
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
         if (p->corruptionBuilding) corruption = true;

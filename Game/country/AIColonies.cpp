@@ -162,52 +162,67 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
 //
 // The list is kept per country with what it was made from: the land index,
 // the claims, the owners (the country's own provinces) and the port answer.
+// With each candidate it keeps one of the country's provinces the candidate
+// names as a neighbour (0: none, the candidate came by a claim or a port):
+// while that one is still the country's, the candidate borders its land.
+struct SColonyCandidates {
+    std::vector<int> ids;
+    std::vector<int> ownNeighbours; // by candidate
+};
 struct SCandidateMemo {
     const CCountry* country = nullptr;
     unsigned land = 0;
     unsigned claims = 0;
     unsigned owners = 0;
     bool port = false;
-    std::vector<int> ids;
+    SColonyCandidates candidates;
 };
 std::vector<SCandidateMemo> g_CandidateMemos;
 
-void GatherColonyCandidates(const CCountry& c, bool port, std::vector<int>& out) {
+void GatherColonyCandidates(const CCountry& c, bool port, SColonyCandidates& out) {
     const SUnownedLand& land = UnownedLandIndex();
-    // The candidates are gathered as bits by id, read out in id order.
+    // The candidates are gathered as bits by id, read out in id order, each
+    // with the last of the country's provinces that named it (0: none).
     static std::vector<std::uint64_t> bits;
+    static std::vector<int> ownNeighbour(kProvinceLastId + 1, 0);
     if (port)
         bits.assign(land.portBits.begin(), land.portBits.end());
     else
         bits.assign(land.portBits.size(), 0);
-    auto addBorder = [&](int id) {
+    auto addBorder = [&](int id, bool own) {
         if (!IsProvinceId(id) || land.borderStart.empty()) return;
         for (int k = land.borderStart[id]; k < land.borderStart[id + 1]; ++k) {
             const int n = land.borderLand[k];
             bits[n / 64] |= std::uint64_t{1} << (n % 64);
+            if (own) ownNeighbour[n] = id;
         }
     };
     for (int id : c.ownedProvinces)
-        addBorder(id);
+        addBorder(id, true);
     const int self = c.GetIndex();
     if (self > 0 && self < kCountryCount) {
         const SClaimsByCountry& claims = ClaimsByCountry();
         for (int k = claims.start[self]; k < claims.start[self + 1]; ++k)
-            addBorder(claims.ids[k]);
+            addBorder(claims.ids[k], false);
     }
-    out.clear();
+    out.ids.clear();
+    out.ownNeighbours.clear();
     for (int w = 0; w < static_cast<int>(bits.size()); ++w)
-        for (std::uint64_t x = bits[w]; x; x &= x - 1)
-            out.push_back(w * 64 + std::countr_zero(x));
+        for (std::uint64_t x = bits[w]; x; x &= x - 1) {
+            const int id = w * 64 + std::countr_zero(x);
+            out.ids.push_back(id);
+            out.ownNeighbours.push_back(ownNeighbour[id]);
+            ownNeighbour[id] = 0;
+        }
 }
 
-const std::vector<int>& ColonyCandidates(const CCountry& c, CColonySurvey& survey) {
+const SColonyCandidates& ColonyCandidates(const CCountry& c, CColonySurvey& survey) {
     const bool port = c.HasCapitalClusterPort(&survey);
     // The land index first: making it anew moves no counter the key holds.
     UnownedLandIndex();
     const int self = c.GetIndex();
     if (self < 0 || self >= kCountryCount) {
-        static std::vector<int> unkept;
+        static SColonyCandidates unkept;
         GatherColonyCandidates(c, port, unkept);
         return unkept;
     }
@@ -215,14 +230,14 @@ const std::vector<int>& ColonyCandidates(const CCountry& c, CColonySurvey& surve
     SCandidateMemo& m = g_CandidateMemos[self];
     if (m.country == &c && m.land == UnownedLandVersion() && m.claims == ClaimVersion() &&
         m.owners == ProvinceOwnerVersion() && m.port == port)
-        return m.ids;
-    GatherColonyCandidates(c, port, m.ids);
+        return m.candidates;
+    GatherColonyCandidates(c, port, m.candidates);
     m.country = &c;
     m.land = UnownedLandVersion();
     m.claims = ClaimVersion();
     m.owners = ProvinceOwnerVersion();
     m.port = port;
-    return m.ids;
+    return m.candidates;
 }
 
 // A candidate the scoring pass values above 0, before the permission test.
@@ -235,15 +250,18 @@ struct SColonyScore {
 // The scoring pass over the candidates: every one that could win, with its
 // value, in falling value (ids ascending among equals). The others (valued 0
 // or less, or not a number) can never become the choice.
-void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<int>& candidates,
+void ScoreColonies(const CCountry& c, CColonySurvey& survey, const SColonyCandidates& candidates,
                    const float (&weights)[kAreaCount], std::vector<SColonyScore>& out) {
     out.clear();
     const CWorldMarket* market = GetWorldMarket();
     const int self = c.GetIndex();
-    for (int id : candidates) {
+    for (size_t k = 0; k < candidates.ids.size(); ++k) {
+        const int id = candidates.ids[k];
         CProvince* p = FindProvince(id);
         if (!p || p->controller || p->claimant != 0 || IsWater(*p)) continue;
-        bool near = false;
+        // A neighbour the country still owns settles it; else the walk.
+        const int own = candidates.ownNeighbours[k];
+        bool near = own != 0 && GetProvince(own)->owner == &c;
         for (int i = 0; i < p->adjacencyCount && !near; ++i) {
             const int n = p->adjacency[i].neighbour;
             if (!IsProvinceId(n)) continue;

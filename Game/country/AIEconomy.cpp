@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -109,7 +110,7 @@ float WarFactor(const CCountry& c) {
 // the owned and controlled provinces with a usable port, and any one of them
 // (never id 0, which no province has) makes its answer a province.
 bool HasPortProvince(const CCountry& c) {
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         const CProvince* p = FindProvince(id);
         if (p && p->harbour && p->owner == &c && p->controller == &c && p->HasUsablePort()) return true;
     }
@@ -271,6 +272,41 @@ SAutomationOptions AutomationOptions() {
     return o;
 }
 
+namespace {
+
+struct SOwnedIds {
+    const CCountry* country = nullptr;
+    std::uint64_t stamp = 0;
+    bool made = false;
+    std::vector<int> ids;
+};
+std::vector<SOwnedIds> g_OwnedIds; // by country index
+
+} // namespace
+
+std::span<const int> OwnedProvinceIds(const CCountry& c) {
+    const int index = c.GetIndex();
+    if (index < 0 || index >= kCountryCount) {
+        static std::vector<int> unkept;
+        unkept.clear();
+        for (int id : c.ownedProvinces)
+            unkept.push_back(id);
+        return unkept;
+    }
+    if (g_OwnedIds.empty()) g_OwnedIds.resize(kCountryCount);
+    SOwnedIds& m = g_OwnedIds[static_cast<size_t>(index)];
+    const std::uint64_t stamp = c.ownedProvinces.GetChangeStamp();
+    if (!m.made || m.country != &c || m.stamp != stamp) {
+        m.ids.clear();
+        for (int id : c.ownedProvinces)
+            m.ids.push_back(id);
+        m.country = &c;
+        m.stamp = stamp;
+        m.made = true;
+    }
+    return m.ids;
+}
+
 bool IsStaggerDay(const CCountry& c) {
     const CDate today = popsupport::Today();
     const int n = (today.year * 12 + today.month) * 30 + today.day;
@@ -376,7 +412,7 @@ void ComputeGoodsNeeds(CCountry& c) {
     SAIEconomyState& s = c.aiEconomy;
     for (CPrice* p : {&s.goodsRequired, &s.goodsOutput, &s.idleFactoryInputs, &s.goodsToKeep})
         ZeroFields(*p);
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         const CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
         const int g = OutputGood(*p->resourceBuilding);

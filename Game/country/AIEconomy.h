@@ -4,6 +4,8 @@
 // request or command; the working state lives in the country's aiEconomy.
 #pragma once
 
+#include <span>
+
 class CBuilding;
 class CCountry;
 
@@ -88,6 +90,12 @@ void AIBuildFactories(CCountry& c);
 // posted is set when a forced call posts a railroad.
 void AIBuildRailroads(CCountry& c, bool* posted, bool forced);
 void AIBuildForts(CCountry& c);
+
+// The country's owned provinces' ids in the list's order, as one array: the
+// stages walk them every day, and the list changes far more rarely. Kept per
+// country with the list's change stamp. The array is the list as it was
+// when asked: a walk that may change the list walks the list itself.
+std::span<const int> OwnedProvinceIds(const CCountry& c);
 
 // The day is one of every hundred for the country: (years x 12 + months) x
 // 30 + days of today, mod 100, equals the country index mod 100.

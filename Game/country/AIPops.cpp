@@ -2,6 +2,8 @@
 // factories, soldiers for the army, capitalists for investment) and its
 // reform planning. Every change goes out as the country's own command.
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "country/AIEconomy.h"
 #include "country/AIEconomyStages.h"
@@ -168,22 +170,76 @@ void AIConvertToCraftsmenAndClerks(CCountry& c) {
     }
 }
 
+namespace {
+
+// The soldier pops of a province, in the order of its pops, kept with what
+// they were read from: the pops list's change stamp and the count of its
+// pops' type changes. While both stand the province holds the same pops in
+// the same order with the same types, so the same ones are its soldiers;
+// their sizes are read afresh. A province with more soldier pops than the
+// record keeps has its pops walked.
+struct SSoldierPops {
+    static constexpr int kKept = 4;
+    const CProvince* province = nullptr;
+    std::uint64_t popsStamp = 0;
+    std::uint32_t types = 0;
+    int count = -1; // -1: not read yet
+    CPop* pops[kKept] = {};
+};
+std::vector<SSoldierPops> g_SoldierPops; // by province id
+
+// The record of the province (of id id), read again when its pops changed.
+const SSoldierPops& SoldierPopsOf(CProvince& p, int id) {
+    if (g_SoldierPops.size() != static_cast<size_t>(kProvinceLastId) + 1)
+        g_SoldierPops.assign(static_cast<size_t>(kProvinceLastId) + 1, SSoldierPops{});
+    SSoldierPops& e = g_SoldierPops[static_cast<size_t>(id)];
+    const std::uint64_t stamp = p.pops.GetChangeStamp();
+    if (e.count < 0 || e.province != &p || e.popsStamp != stamp || e.types != p.popTypeChanges) {
+        e.province = &p;
+        e.popsStamp = stamp;
+        e.types = p.popTypeChanges;
+        e.count = 0;
+        for (CPop* pop : p.pops) {
+            if (pop->type != kSoldiers) continue;
+            if (e.count < SSoldierPops::kKept) e.pops[e.count] = pop;
+            ++e.count;
+        }
+    }
+    return e;
+}
+
+// Calls f with every soldier pop of the record's province, in the order of
+// its pops.
+template <class F> void ForEachSoldierPop(CProvince& p, const SSoldierPops& e, F&& f) {
+    if (e.count <= SSoldierPops::kKept) {
+        for (int k = 0; k < e.count; ++k)
+            f(e.pops[k]);
+        return;
+    }
+    for (CPop* pop : p.pops)
+        if (pop->type == kSoldiers) f(pop);
+}
+
+} // namespace
+
 void AIDemoteSoldiers(CCountry& c) {
     if (c.IsAtWar() || c.popSizeByType[kSoldiers] < 0.15f * c.totalPopulation) return;
     const CWorldMarket* market = GetWorldMarket();
     SChoice choice;
     int n = 0;
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
+        // A province without soldiers offers none: its values are not needed.
+        const SSoldierPops& soldiers = SoldierPopsOf(*p, id);
+        if (soldiers.count == 0) continue;
         const int g = OutputGoodOf(*p->resourceBuilding);
         const float price = market && g >= 0 && g < kGoodsCount ? market->price[g] : 0.0f;
         const float factories = p->state ? static_cast<float>(p->state->factories.GetCount()) : 0.0f;
-        for (CPop* pop : p->pops) {
-            if (pop->type != kSoldiers) continue;
+        ForEachSoldierPop(*p, soldiers, [&](CPop* pop) {
             ++n;
             choice.Offer(pop, p, price * pop->size * factories);
-        }
+        });
     }
     if (!choice.pop || n < 2) return;
     if (!c.CanConvertPop(*choice.pop, kLabourers, *choice.province, true)) return;

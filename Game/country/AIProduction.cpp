@@ -208,7 +208,7 @@ void AutoAssignRGOWorkers(CCountry& c) {
     // The date CBuilding::IsUnderConstruction compares with, read once.
     const CDate* now = HookCurrentDate();
     const CDate today = now ? *now : CDate();
-    for (int id : c.ownedProvinces) {
+    for (int id : OwnedProvinceIds(c)) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
         const CBuilding& b = *p->resourceBuilding;

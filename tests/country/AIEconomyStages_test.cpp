@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "AIEconomyFixture.h"
 #include "core/Keywords.h"
@@ -611,6 +613,40 @@ TEST_F(AITradeTest, APriceThatIsNotANumberLeavesTheReserve) {
     s.fortTarget = 0;
 }
 
+// The stages' array of a country's owned provinces is the list as it is now:
+// after a province is gained, lost, or the list is put in another order, and
+// for another country made at the same index.
+TEST_F(AIStagesTest, TheOwnedProvinceArrayFollowsTheList) {
+    auto same = [](const CCountry& c) {
+        std::vector<int> list;
+        for (int id : c.ownedProvinces)
+            list.push_back(id);
+        const std::span<const int> ids = OwnedProvinceIds(c);
+        return std::vector<int>(ids.begin(), ids.end()) == list;
+    };
+    EXPECT_TRUE(same(*a));
+    Own(*a, 5);
+    Own(*a, 7);
+    EXPECT_TRUE(same(*a));
+    Own(*a, 6);
+    EXPECT_TRUE(same(*a));
+    GetProvince(7)->SetOwner(b);
+    EXPECT_TRUE(same(*a));
+    EXPECT_TRUE(same(*b));
+    a->ownedProvinces.Remove(5);
+    a->ownedProvinces.AddTail(5);
+    EXPECT_TRUE(same(*a));
+    // Another country at the index of one asked before.
+    const int index = a->GetIndex();
+    {
+        CCountry other(index);
+        EXPECT_TRUE(same(other));
+        other.ownedProvinces.AddTail(9);
+        EXPECT_TRUE(same(other));
+    }
+    EXPECT_TRUE(same(*a));
+}
+
 // ---- Pops
 
 TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
@@ -659,6 +695,55 @@ TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {
         EXPECT_EQ(requests[0].idAt28, big->GetId().id);
     }
     (void)small;
+}
+
+// The demotion keeps each province's soldier pops between days: a pop that
+// becomes a soldier or stops being one, one added or removed, or a size that
+// changes must show in the next day's choice. Five soldier pops in one
+// province are more than the kept record holds.
+TEST_F(AIStagesTest, TheDemotedSoldierFollowsEveryChangeOfThePops) {
+    CState* state = AddState(*a, {5, 6});
+    AddFactory(*state, 20, 1.0f);
+    for (int id : {5, 6}) {
+        CProvince* p = GetProvince(id);
+        p->resourceBuilding = new CBuilding();
+        p->resourceBuilding->type = 0;
+        p->resourceBuilding->location = id;
+        p->goods = 1;
+        p->state = state;
+    }
+    Globals().CreateWorldMarket();
+    CWorldMarket* market = GetWorldMarket();
+    ASSERT_NE(market, nullptr);
+    market->price[1] = 10.0f;
+    a->manpower = 1e6f; // what a demoted soldier takes along
+    CPop* s5 = AddPop(GetProvince(5), 6, 1.0f);
+    CPop* s6 = AddPop(GetProvince(6), 6, 2.0f);
+    CPop* farmer = AddPop(GetProvince(5), 7, 3.0f);
+    auto demoted = [&]() -> std::int32_t {
+        requests.clear();
+        a->RecountPopulation();
+        a->popSizeByType[6] = 0.15f * a->totalPopulation;
+        AIDemoteSoldiers(*a);
+        return requests.size() == 1 ? requests[0].idAt28 : -1;
+    };
+    EXPECT_EQ(demoted(), s6->GetId().id);
+    farmer->SetType(6); // the farmer becomes the largest soldier
+    EXPECT_EQ(demoted(), farmer->GetId().id);
+    farmer->SetType(7); // and goes back
+    EXPECT_EQ(demoted(), s6->GetId().id);
+    s5->SetSize(2.5f); // only a size changes
+    EXPECT_EQ(demoted(), s5->GetId().id);
+    GetProvince(5)->pops.Remove(s5); // a pop leaves the province
+    EXPECT_EQ(demoted(), -1);        // one soldier pop left
+    GetProvince(5)->pops.AddTail(s5);
+    EXPECT_EQ(demoted(), s5->GetId().id);
+    CPop* late = nullptr;
+    for (float size : {0.1f, 0.2f, 0.3f, 0.4f, 2.6f})
+        late = AddPop(GetProvince(5), 6, size);
+    EXPECT_EQ(demoted(), late->GetId().id); // the sixth soldier pop of province 5
+    late->SetSize(0.5f);
+    EXPECT_EQ(demoted(), s5->GetId().id);
 }
 
 TEST_F(AIStagesTest, RecruitmentWaitsForManpowerAndItsStaggerDay) {
@@ -957,6 +1042,16 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     Own(*a, 15);
     AIColonise(*a);
     EXPECT_EQ(a->aiEconomy.colonyTarget, 9);
+
+    // Land it loses takes its border land along: of 9 and 11 neither borders
+    // the country any more, 12 still borders the claim.
+    a->aiEconomy.colonyTarget = 0;
+    for (int id : {10, 15}) {
+        GetProvince(id)->SetOwner(b);
+        GetProvince(id)->SetController(b);
+    }
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
 // The permission test can only lower a value: a refused province of the
