@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "world/FlagTable.h"
 #include "gfx/BarSprite.h"
@@ -506,18 +507,31 @@ void CGlobals::UpdateGreatWarFlags() {
 }
 
 void CGlobals::UpdateWorldTotals() {
-    for (float& t : buildingTotals) t = 0.0f;
-    for (int g = 0; g < kGoods; ++g) worldProduction[g] = worldDemand[g] = 0.0f;
+    // The sums are made in arrays of their own, each slot adding the
+    // countries' values in index order from 0; the loops over the slots read
+    // and write nothing else, so their adds run several slots at a time.
+    static_assert(kBuildingCounterSlots <= kBuildingTypes);
+    float buildings[kBuildingCounterSlots] = {};
+    float production[kGoods] = {};
+    float demand[kGoods] = {};
     for (int i = 0; i < kCountryRebels; ++i) {
         const CCountry* c = GetCountryByIndex(i);
         if (!c) continue;
+        const int* levels = c->buildingLevels;
+        const int* underConstruction = c->buildingsUnderConstruction;
         for (int b = 0; b < kBuildingCounterSlots; ++b)
-            buildingTotals[b] += static_cast<float>(c->buildingLevels[b] + c->buildingsUnderConstruction[b]);
+            buildings[b] += static_cast<float>(levels[b] + underConstruction[b]);
+        const float* produced = c->produced;
+        const float* reserved = c->budgetReserves[0].goods;
         for (int g = 0; g < kGoods; ++g) {
-            worldProduction[g] += c->produced[g];
-            worldDemand[g] += c->budgetReserves[0].goods[g];
+            production[g] += produced[g];
+            demand[g] += reserved[g];
         }
     }
+    for (float& t : buildingTotals) t = 0.0f;
+    std::copy(std::begin(buildings), std::end(buildings), std::begin(buildingTotals));
+    std::copy(std::begin(production), std::end(production), std::begin(worldProduction));
+    std::copy(std::begin(demand), std::end(demand), std::begin(worldDemand));
     for (int g = 0; g < kGoods; ++g)
         productionRatio[g] = worldDemand[g] > 0.0f ? worldProduction[g] / worldDemand[g] : 1.0f;
 }

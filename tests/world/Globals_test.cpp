@@ -384,6 +384,44 @@ TEST_F(GlobalsTest, DayClearsDailyTradeAndSumsWorldTotals) {
     EXPECT_FLOAT_EQ(g.buildingTotals[21], 3.0f);
 }
 
+// Every slot sums the countries in index order from 0, to the last goods and
+// building slots, and each day sums anew.
+TEST_F(GlobalsTest, WorldTotalsAddTheCountriesInIndexOrderInEverySlot) {
+    CCountry* first = AddCountry(1);
+    CCountry* second = AddCountry(2);
+    CCountry* third = AddCountry(3);
+    CGlobals& g = Globals();
+    for (int slot : {0, 1, 47, 48})
+        g.worldProduction[slot] = g.worldDemand[slot] = 99.0f; // yesterday's
+    for (float& t : g.buildingTotals) t = 99.0f;
+    const int goods[] = {0, 1, 47, 48};
+    for (int slot : goods) {
+        // 2^24 + 1 rounds back to 2^24, so only index order comes to 0.
+        first->produced[slot] = 16777216.0f;
+        second->produced[slot] = 1.0f;
+        third->produced[slot] = -16777216.0f;
+        first->budgetReserves[0].goods[slot] = 16777216.0f;
+        second->budgetReserves[0].goods[slot] = 1.0f;
+        third->budgetReserves[0].goods[slot] = -16777216.0f;
+    }
+    for (int slot : {0, 49}) {
+        first->buildingLevels[slot] = 16777216;
+        second->buildingsUnderConstruction[slot] = 1;
+        third->buildingLevels[slot] = -16777216;
+    }
+    CSimpleEvent day(23, kGameId);
+    g.HandleMessage(&day);
+    for (int slot : goods) {
+        EXPECT_EQ(g.worldProduction[slot], 0.0f) << slot;
+        EXPECT_EQ(g.worldDemand[slot], 0.0f) << slot;
+        EXPECT_EQ(g.productionRatio[slot], 1.0f) << slot;
+    }
+    for (int slot : {0, 49}) EXPECT_EQ(g.buildingTotals[slot], 0.0f) << slot;
+    for (int slot = kBuildingCounterSlots; slot < CGlobals::kBuildingTypes; ++slot)
+        EXPECT_EQ(g.buildingTotals[slot], 0.0f) << slot;
+    EXPECT_EQ(g.buildingTotals[1], 0.0f);
+}
+
 TEST_F(GlobalsTest, FlagAndIncomeMessages) {
     Globals().CreateGlobalFlags();
     CGlobalFlagEvent set(CGlobalFlagEvent::kSetId, "Railways", 3);
