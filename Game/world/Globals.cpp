@@ -506,6 +506,20 @@ void CGlobals::UpdateGreatWarFlags() {
     }
 }
 
+namespace {
+
+// to[i] += from[i] for the N slots. The slots up to the last multiple of 4
+// have a loop of their own, which the compiler runs four slots at a time.
+template <int N, class From> void AddSlots(float (&to)[N], const From* from) {
+    constexpr int kWhole = N / 4 * 4;
+    for (int i = 0; i < kWhole; ++i)
+        to[i] += static_cast<float>(from[i]);
+    for (int i = kWhole; i < N; ++i)
+        to[i] += static_cast<float>(from[i]);
+}
+
+} // namespace
+
 void CGlobals::UpdateWorldTotals() {
     // The sums are made in arrays of their own, each slot adding the
     // countries' values in index order from 0; the loops over the slots read
@@ -514,19 +528,15 @@ void CGlobals::UpdateWorldTotals() {
     float buildings[kBuildingCounterSlots] = {};
     float production[kGoods] = {};
     float demand[kGoods] = {};
+    int built[kBuildingCounterSlots];
     for (int i = 0; i < kCountryRebels; ++i) {
         const CCountry* c = GetCountryByIndex(i);
         if (!c) continue;
-        const int* levels = c->buildingLevels;
-        const int* underConstruction = c->buildingsUnderConstruction;
         for (int b = 0; b < kBuildingCounterSlots; ++b)
-            buildings[b] += static_cast<float>(levels[b] + underConstruction[b]);
-        const float* produced = c->produced;
-        const float* reserved = c->budgetReserves[0].goods;
-        for (int g = 0; g < kGoods; ++g) {
-            production[g] += produced[g];
-            demand[g] += reserved[g];
-        }
+            built[b] = c->buildingLevels[b] + c->buildingsUnderConstruction[b];
+        AddSlots(buildings, built);
+        AddSlots(production, c->produced);
+        AddSlots(demand, c->budgetReserves[0].goods);
     }
     for (float& t : buildingTotals) t = 0.0f;
     std::copy(std::begin(buildings), std::end(buildings), std::begin(buildingTotals));
