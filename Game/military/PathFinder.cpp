@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "military/Army.h"
 #include "military/Navy.h"
@@ -236,6 +237,30 @@ bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
 // Whether the mover's own rules let it enter the province and no enemy unit
 // stands there. While a search runs both depend on the province alone, so
 // each province is asked once a search however often it is reached.
+//
+// An army's answer for a province without units depends only on the
+// province's entry terms (CUnit::EntryTerms), and no enemy unit stands
+// there: the first answer for a key serves every province of the search
+// with that key.
+struct STermsAnswer {
+    uint32_t key = 0;
+    unsigned search = 0;
+    bool yes = false;
+};
+constexpr int kTermsSlots = 512;
+STermsAnswer gTermsAnswers[kTermsSlots];
+// The running search's number and mover for the answers by terms.
+unsigned gTermsSearch = 0;
+const CUnit* gTermsMover = nullptr;
+
+void StartTermsAnswers(const CUnit* mover) {
+    gTermsMover = mover;
+    if (++gTermsSearch == 0) {
+        for (STermsAnswer& a : gTermsAnswers) a = STermsAnswer();
+        gTermsSearch = 1;
+    }
+}
+
 bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     const auto decide = [&] { return !(mover && !mover->CanEnter(IdOf(p))) && !HasEnemyUnitFor(p, mover); };
     const int id = IdOf(p);
@@ -243,7 +268,14 @@ bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     SSearchNode& n = SearchOf(id);
     if (n.unitEntry == 0) {
         Touch(id); // cleared with the search
-        n.unitEntry = decide() ? 1 : 2;
+        const uint32_t key = mover && mover == gTermsMover ? mover->EntryTerms(id) : 0;
+        if (key == 0) {
+            n.unitEntry = decide() ? 1 : 2;
+        } else {
+            STermsAnswer& a = gTermsAnswers[(key ^ (key >> 9)) % kTermsSlots];
+            if (a.search != gTermsSearch || a.key != key) a = {key, gTermsSearch, decide()};
+            n.unitEntry = a.yes ? 1 : 2;
+        }
     }
     return n.unitEntry == 1;
 }
@@ -339,6 +371,7 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
 
     bool found = false;
     const bool costByNeighbour = finder.StepCostByNeighbour();
+    StartTermsAnswers(mover);
     gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
