@@ -238,10 +238,10 @@ bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
 // stands there. While a search runs both depend on the province alone, so
 // each province is asked once a search however often it is reached.
 //
-// An army's answer for a province without units depends only on the
-// province's entry terms (CUnit::EntryTerms), and no enemy unit stands
-// there: the first answer for a key serves every province of the search
-// with that key.
+// What the army's own rules say of a province without a unit hostile to it
+// depends only on the province's entry terms (CUnit::EntryTerms): the first
+// answer for a key serves every province of the search with that key; the
+// enemy units are asked of each province.
 struct STermsAnswer {
     uint32_t key = 0;
     unsigned search = 0;
@@ -273,8 +273,8 @@ bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
             n.unitEntry = decide() ? 1 : 2;
         } else {
             STermsAnswer& a = gTermsAnswers[(key ^ (key >> 9)) % kTermsSlots];
-            if (a.search != gTermsSearch || a.key != key) a = {key, gTermsSearch, decide()};
-            n.unitEntry = a.yes ? 1 : 2;
+            if (a.search != gTermsSearch || a.key != key) a = {key, gTermsSearch, mover->CanEnter(id)};
+            n.unitEntry = a.yes && !HasEnemyUnitFor(p, mover) ? 1 : 2;
         }
     }
     return n.unitEntry == 1;

@@ -602,9 +602,10 @@ TEST_F(PathFinderTest, TransportAndSafeLandSearchesEqualThePlainFindersOnRandomW
     EXPECT_LT(found, compared * 9 / 10); // refusals are seen too
 }
 
-// An army's entry terms: a province where any unit stands, a fleet, a canal
-// province and an id off the map have none; every field the key packs
-// changes it; two unit-free provinces with equal terms get one answer.
+// An army's entry terms: a province where a unit hostile to it stands, a
+// fleet, a canal province and an id off the map have none; a unit of its
+// own changes nothing; every field the key packs changes it; two provinces
+// with equal terms get one answer.
 TEST_F(PathFinderTest, EntryTermsTellEveryFieldAndStandForTheAnswer) {
     CCountry* mine = Country(1);
     CCountry* other = Country(2);
@@ -613,7 +614,6 @@ TEST_F(PathFinderTest, EntryTermsTellEveryFieldAndStandForTheAnswer) {
     Own(*GetProvince(1), mine);
     CArmy* army = MakeArmy(mine, 1);
     CNavy* fleet = MakeFleet(mine, 0);
-    EXPECT_EQ(army->EntryTerms(1), 0u) << "the army itself stands there";
     EXPECT_EQ(fleet->EntryTerms(2), 0u);
     EXPECT_EQ(army->EntryTerms(0), 0u);
     EXPECT_EQ(army->EntryTerms(kProvinceLastId + 1), 0u);
@@ -643,8 +643,13 @@ TEST_F(PathFinderTest, EntryTermsTellEveryFieldAndStandForTheAnswer) {
         Own(Prov(4, kTopologyPlains, 400, 0), other);
         EXPECT_EQ(army->EntryTerms(4), base);
     }
+    MakeArmy(mine, 3);
+    EXPECT_EQ(army->EntryTerms(3), base) << "an army of its own";
     MakeArmy(third, 5);
-    EXPECT_EQ(army->EntryTerms(5), 0u) << "a unit stands there";
+    EXPECT_EQ(army->EntryTerms(5), base) << "an army of a country at peace";
+    War(mine, third);
+    EXPECT_EQ(army->EntryTerms(5), 0u) << "an enemy army";
+    War(mine, third, false);
     // Equal terms, equal answers, through peace and war and a province held by the mover's enemy.
     for (bool war : {false, true}) {
         War(mine, other, war);
