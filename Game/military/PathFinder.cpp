@@ -280,10 +280,9 @@ bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     return n.unitEntry == 1;
 }
 
-// A fleet at war with the mover stands in the crossed sea zone with warships:
-// more ships than transports.
-bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
-    if (!mover || !mover->owner || record.kind != kAdjacencyCrossing) return false;
+// A fleet at war with the mover's owner stands in the sea zone the crossing
+// record crosses with warships: more ships than transports.
+bool CrossedSeaBlocked(const CUnit* mover, const SAdjacency& record) {
     const CProvince* sea = FindProvince(record.crossed);
     const CUnitList* units = sea ? ProvinceUnits(*sea) : nullptr;
     if (!units) return false;
@@ -294,6 +293,12 @@ bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
         if (fleet->CountTransports() < fleet->divisions.GetCount()) return true;
     }
     return false;
+}
+
+// The crossing is blocked for the mover (the test of every step a search
+// weighs: most records are no crossings).
+inline bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
+    return record.kind == kAdjacencyCrossing && mover && mover->owner && CrossedSeaBlocked(mover, record);
 }
 
 } // namespace
