@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "military/Army.h"
 #include "military/Navy.h"
@@ -249,7 +250,8 @@ struct STermsAnswer {
 };
 constexpr int kTermsSlots = 512;
 STermsAnswer gTermsAnswers[kTermsSlots];
-// The running search's number and mover for the answers by terms.
+// The running search's number, and its mover while it takes answers by
+// terms (else null).
 unsigned gTermsSearch = 0;
 const CUnit* gTermsMover = nullptr;
 
@@ -268,7 +270,7 @@ bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     SSearchNode& n = SearchOf(id);
     if (n.unitEntry == 0) {
         Touch(id); // cleared with the search
-        const uint32_t key = mover && mover == gTermsMover ? mover->EntryTerms(id) : 0;
+        const uint32_t key = gTermsMover && mover == gTermsMover ? mover->EntryTerms(id) : 0;
         if (key == 0) {
             n.unitEntry = decide() ? 1 : 2;
         } else {
@@ -376,7 +378,9 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
 
     bool found = false;
     const bool costByNeighbour = finder.StepCostByNeighbour();
-    StartTermsAnswers(mover);
+    // The answers by entry terms pay in the long searches of the transport
+    // finder; a short search asks too few provinces of each key.
+    StartTermsAnswers(std::is_same_v<F, CTransportPathFinder> ? mover : nullptr);
     gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
