@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "military/Army.h"
 #include "military/Navy.h"
@@ -57,30 +59,31 @@ void Touch(int id) {
     gTouched[gTouchedCount++] = id;
 }
 
+// The element on the move is held aside instead of swapped at every level:
+// the same comparisons, the same places.
 void HeapPush(int id) {
+    const float f = SearchOf(id).f;
     int i = ++gHeapSize;
-    gHeap[i] = id;
-    while (i > 1 && SearchOf(gHeap[i / 2]).f > SearchOf(gHeap[i]).f) {
-        const int t = gHeap[i / 2];
-        gHeap[i / 2] = gHeap[i];
-        gHeap[i] = t;
+    while (i > 1 && SearchOf(gHeap[i / 2]).f > f) {
+        gHeap[i] = gHeap[i / 2];
         i /= 2;
     }
+    gHeap[i] = id;
 }
 
 int HeapPop() {
     const int top = gHeap[1];
-    gHeap[1] = gHeap[gHeapSize--];
+    const int last = gHeap[gHeapSize--];
+    const float f = SearchOf(last).f;
     int i = 1;
     while (2 * i <= gHeapSize) {
         int c = 2 * i;
         if (c + 1 <= gHeapSize && SearchOf(gHeap[c + 1]).f < SearchOf(gHeap[c]).f) ++c;
-        if (SearchOf(gHeap[c]).f > SearchOf(gHeap[i]).f) break;
-        const int t = gHeap[c];
-        gHeap[c] = gHeap[i];
-        gHeap[i] = t;
+        if (SearchOf(gHeap[c]).f > f) break;
+        gHeap[i] = gHeap[c];
         i = c;
     }
+    gHeap[i] = last;
     return top;
 }
 
@@ -235,6 +238,31 @@ bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
 // Whether the mover's own rules let it enter the province and no enemy unit
 // stands there. While a search runs both depend on the province alone, so
 // each province is asked once a search however often it is reached.
+//
+// What the army's own rules say of a province without a unit hostile to it
+// depends only on the province's entry terms (CUnit::EntryTerms): the first
+// answer for a key serves every province of the search with that key; the
+// enemy units are asked of each province.
+struct STermsAnswer {
+    uint32_t key = 0;
+    unsigned search = 0;
+    bool yes = false;
+};
+constexpr int kTermsSlots = 512;
+STermsAnswer gTermsAnswers[kTermsSlots];
+// The running search's number, and its mover while it takes answers by
+// terms (else null).
+unsigned gTermsSearch = 0;
+const CUnit* gTermsMover = nullptr;
+
+void StartTermsAnswers(const CUnit* mover) {
+    gTermsMover = mover;
+    if (++gTermsSearch == 0) {
+        for (STermsAnswer& a : gTermsAnswers) a = STermsAnswer();
+        gTermsSearch = 1;
+    }
+}
+
 bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     const auto decide = [&] { return !(mover && !mover->CanEnter(IdOf(p))) && !HasEnemyUnitFor(p, mover); };
     const int id = IdOf(p);
@@ -242,15 +270,21 @@ bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
     SSearchNode& n = SearchOf(id);
     if (n.unitEntry == 0) {
         Touch(id); // cleared with the search
-        n.unitEntry = decide() ? 1 : 2;
+        const uint32_t key = gTermsMover && mover == gTermsMover ? mover->EntryTerms(id) : 0;
+        if (key == 0) {
+            n.unitEntry = decide() ? 1 : 2;
+        } else {
+            STermsAnswer& a = gTermsAnswers[(key ^ (key >> 9)) % kTermsSlots];
+            if (a.search != gTermsSearch || a.key != key) a = {key, gTermsSearch, mover->CanEnter(id)};
+            n.unitEntry = a.yes && !HasEnemyUnitFor(p, mover) ? 1 : 2;
+        }
     }
     return n.unitEntry == 1;
 }
 
-// A fleet at war with the mover stands in the crossed sea zone with warships:
-// more ships than transports.
-bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
-    if (!mover || !mover->owner || record.kind != kAdjacencyCrossing) return false;
+// A fleet at war with the mover's owner stands in the sea zone the crossing
+// record crosses with warships: more ships than transports.
+bool CrossedSeaBlocked(const CUnit* mover, const SAdjacency& record) {
     const CProvince* sea = FindProvince(record.crossed);
     const CUnitList* units = sea ? ProvinceUnits(*sea) : nullptr;
     if (!units) return false;
@@ -261,6 +295,12 @@ bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
         if (fleet->CountTransports() < fleet->divisions.GetCount()) return true;
     }
     return false;
+}
+
+// The crossing is blocked for the mover (the test of every step a search
+// weighs: most records are no crossings).
+inline bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
+    return record.kind == kAdjacencyCrossing && mover && mover->owner && CrossedSeaBlocked(mover, record);
 }
 
 } // namespace
@@ -318,36 +358,45 @@ void CPathFinder::SetSeaMark(const CProvince& node) {
     if (id > 0 && id < kProvinceSlots) SearchOf(id).mark = true;
 }
 
-bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
-    RemoveAll();
-    CProvince* start = FindProvince(startId);
-    CProvince* goal = FindProvince(goalId);
-    if (!start || !goal || !CanStart(mover, *start, *goal) || CannotReach(*start, *goal)) return false;
+namespace {
 
+// The search itself, for the finder class F: with F the base class its rules
+// are the finder's virtual operations; with a final finder class they are
+// that class's own, called directly.
+template <class F>
+bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
+    CProvince* start = GetProvince(startId);
+    CProvince* goal = GetProvince(goalId);
     ClearSearch();
     Touch(startId);
     SearchOf(startId).parent = 0;
-    Visit(*start);
+    finder.Visit(*start);
     SearchOf(startId).g = 0.0f;
-    SearchOf(startId).f = Heuristic(mover, *start, *goal);
+    SearchOf(startId).f = finder.Heuristic(mover, *start, *goal);
     HeapPush(startId);
     SearchOf(startId).open = true;
 
     bool found = false;
-    const bool costByNeighbour = StepCostByNeighbour();
+    const bool costByNeighbour = finder.StepCostByNeighbour();
+    // The answers by entry terms pay in the long searches of the transport
+    // finder; a short search asks too few provinces of each key.
+    StartTermsAnswers(std::is_same_v<F, CTransportPathFinder> ? mover : nullptr);
     gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
-        SearchOf(id).open = false;
+        SSearchNode& current = SearchOf(id);
+        current.open = false;
         CProvince* node = GetProvince(id);
-        if (IsGoal(mover, *goal, *node)) {
+        if (finder.IsGoal(mover, *goal, *node)) {
             // The walk stops at the start, which never takes a parent of its own.
-            for (int e = id; e != startId && e != 0; e = SearchOf(e).parent) AddHead(GetProvince(e));
+            for (int e = id; e != startId && e != 0; e = SearchOf(e).parent) finder.AddHead(GetProvince(e));
             found = true;
             break;
         }
-        for (int k = 0; k < node->GetAdjacencyCount(); ++k) {
-            const SAdjacency& record = node->GetAdjacency(k);
+        const SAdjacency* records = node->GetAdjacencyArray();
+        const int count = node->GetAdjacencyCount();
+        for (int k = 0; k < count; ++k) {
+            const SAdjacency& record = records[k];
             const int n = record.neighbour;
             if (!IsProvinceId(n) || n == startId) continue;
             CProvince* next = GetProvince(n);
@@ -361,21 +410,21 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
                 const int kind = record.kind == kAdjacencyCrossing ? 1 : 0;
                 if (!(nn.costKnown & (1 << kind))) {
                     Touch(n); // cleared with the search
-                    nn.step[kind] = StepCost(mover, *node, *next, record);
+                    nn.step[kind] = finder.StepCost(mover, *node, *next, record);
                     nn.costKnown = static_cast<unsigned char>(nn.costKnown | (1 << kind));
                 }
                 step = nn.step[kind];
             } else {
-                step = StepCost(mover, *node, *next, record);
+                step = finder.StepCost(mover, *node, *next, record);
             }
-            const float g = SearchOf(id).g + step;
+            const float g = current.g + step;
             if (nn.f > kReached && !(nn.g > g)) continue;
-            if (!CanEnter(mover, *goal, *node, *next, record)) continue;
+            if (!finder.CanEnter(mover, *goal, *node, *next, record)) continue;
             Touch(n);
             nn.parent = id;
-            Visit(*next);
+            finder.Visit(*next);
             nn.g = g;
-            nn.f = g + Heuristic(mover, *next, *goal);
+            nn.f = g + finder.Heuristic(mover, *next, *goal);
             if (!nn.open) {
                 HeapPush(n);
                 nn.open = true;
@@ -385,6 +434,20 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
     gSearching = false;
     ClearSearch();
     return found;
+}
+
+} // namespace
+
+bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
+    RemoveAll();
+    CProvince* start = FindProvince(startId);
+    CProvince* goal = FindProvince(goalId);
+    if (!start || !goal || !CanStart(mover, *start, *goal) || CannotReach(*start, *goal)) return false;
+    return Explore(mover, startId, goalId);
+}
+
+bool CPathFinder::Explore(const CUnit* mover, int startId, int goalId) {
+    return ExploreWith(*this, mover, startId, goalId);
 }
 
 bool CPathFinder::CanStart(const CUnit*, const CProvince& start, const CProvince& goal) {
@@ -528,6 +591,10 @@ float CTransportPathFinder::Heuristic(const CUnit* mover, const CProvince& node,
 void CTransportPathFinder::Visit(const CProvince& node) {
     const CProvince* parent = ParentOf(node);
     if (IsSeaZone(node) || (parent && HasSeaMark(*parent))) SetSeaMark(node);
+}
+
+bool CTransportPathFinder::Explore(const CUnit* mover, int startId, int goalId) {
+    return ExploreWith(*this, mover, startId, goalId);
 }
 
 // ---- naval distance --------------------------------------------------------------------------------

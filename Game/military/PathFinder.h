@@ -62,6 +62,11 @@ public:
     // Called whenever a node gets a new parent.
     virtual void Visit(const CProvince& node);
 
+    // The search from start to goal (both provinces, the start tests
+    // passed) with the operations above; a final finder class runs it with
+    // its own operations called directly.
+    virtual bool Explore(const CUnit* mover, int start, int goal);
+
     // The search table of a province, for the finders' own rules.
     static const CProvince* ParentOf(const CProvince& node);
     static bool HasSeaMark(const CProvince& node);
@@ -127,7 +132,7 @@ public:
                   const SAdjacency& record) override;
 };
 
-class CTransportPathFinder : public CPathFinder {
+class CTransportPathFinder final : public CPathFinder {
 public:
     bool StepCostByNeighbour() const override { return true; }
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
@@ -137,6 +142,7 @@ public:
                    const SAdjacency& record) override;
     float Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal) override;
     void Visit(const CProvince& node) override;
+    bool Explore(const CUnit* mover, int start, int goal) override;
 };
 
 class CNavalDistancePathFinder : public CPathFinder {

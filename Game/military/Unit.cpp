@@ -28,6 +28,14 @@
 
 namespace {
 
+// The two provinces whose canals are open only with their flag and while
+// the province guarding them is not held by an enemy.
+constexpr int kCanalProvinceA = 1002;
+constexpr int kCanalProvinceB = 1723;
+// EntryTerms packs an owner's and a controller's index (plus one) in ten
+// bits each.
+static_assert(kCountryCount < 1023);
+
 int gLiveUnits = 0;
 CUnit* gFirstLive = nullptr;
 CUnit* gLastLive = nullptr;
@@ -418,8 +426,8 @@ bool CUnit::CanEnter(int id) const {
         const CProvince* g = FindProvince(guard);
         return p->canal && !(g && ControllerAtWarWith(g, owner));
     };
-    if (id == 1002 && !canal(1322)) return false;
-    if (id == 1723 && !canal(1735)) return false;
+    if (id == kCanalProvinceA && !canal(1322)) return false;
+    if (id == kCanalProvinceB && !canal(1735)) return false;
 
     // A fleet goes by the port's terms alone; an army with access enters.
     // The commander and the unit's kind are asked once for every test.
@@ -450,6 +458,16 @@ bool CUnit::CanEnter(int id) const {
         return owner == p->controller || owner == p->owner || (here && here->owner == p->owner);
     }
     return true;
+}
+
+uint32_t CUnit::EntryTerms(int id) const {
+    if (!IsArmy() || id == kCanalProvinceA || id == kCanalProvinceB) return 0;
+    const CProvince* p = FindProvince(id);
+    if (!p) return 0;
+    if (AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); })) return 0;
+    const uint32_t owner = p->owner ? static_cast<uint32_t>(p->owner->GetIndex()) + 1 : 0;
+    const uint32_t controller = p->controller ? static_cast<uint32_t>(p->controller->GetIndex()) + 1 : 0;
+    return 1u + (p->IsWater() ? 2u : 0u) + (InColony(*p) ? 4u : 0u) + (owner << 3) + (controller << 13);
 }
 
 bool CUnit::CanMoveTo(int id) const {

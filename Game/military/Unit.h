@@ -227,6 +227,14 @@ public:
     bool HasPathTo(int province) const;
     bool HasAccess(int province) const;
     bool CanEnter(int province) const;
+    // For an army, what CanEnter reads of a province where no unit hostile
+    // to it stands and no canal is guarded: its water flag, owner,
+    // controller and whether its state is a colony, as one non-zero key.
+    // Two such provinces with equal keys get equal answers while the
+    // relations stand as they are. 0 for a fleet, a province with a hostile
+    // unit in it or in its harbour, a canal province, or an id outside the
+    // map: CanEnter reads more there.
+    uint32_t EntryTerms(int province) const;
     int GetDestination() const;
     int GetNextPathProvince() const;
     bool IsLegUnderWay() const;

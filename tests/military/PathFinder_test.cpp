@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UnitFixture.h"
+#include "support/PlainPathFinders.h"
 #include "military/PathFinder.h"
 #include "military/UnitList.h"
 #include "world/Geography.h"
@@ -532,6 +533,135 @@ TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
     War(c, enemy, false);
     ASSERT_TRUE(f.Search(army, 1, 3));
     EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+}
+
+// Random small worlds of land and sea on a coarse grid (so that estimates
+// and costs tie often), held by four countries, some provinces controlled by
+// another than the owner, some at war with the mover's country, enemy and
+// friendly armies standing about: the transport and safe land searches find
+// what the plain finders find, pair by pair, while the armies and the wars
+// change between the searches.
+TEST_F(PathFinderTest, TransportAndSafeLandSearchesEqualThePlainFindersOnRandomWorlds) {
+    int compared = 0, found = 0;
+    for (int round = 0; round < 80; ++round) {
+        gRefSeed = static_cast<uint32_t>(round + 7);
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        CCountry* countries[4];
+        for (int i = 0; i < 4; ++i) countries[i] = Country(i + 1);
+        for (int i = 1; i < 4; ++i) War(countries[0], countries[i], false);
+        const int count = 10 + RefRand(20);
+        for (int id = 1; id <= count; ++id) {
+            const int topology = RefRand(10) < 3 ? kTopologyOcean : (RefRand(6) == 0 ? kTopologyRiver : kTopologyPlains);
+            CProvince& p = Prov(id, topology, 1000 * (1 + RefRand(5)), 1000 * RefRand(4));
+            if (RefRand(15) == 0) p.area = kAreaLake;
+            if (topology == kTopologyOcean) continue;
+            p.railroadLevel = RefRand(3);
+            Own(p, countries[RefRand(4)]);
+            if (RefRand(4) == 0) p.controller = countries[RefRand(4)];
+        }
+        const int links = count + RefRand(count * 2);
+        for (int k = 0; k < links; ++k) {
+            const int a = 1 + RefRand(count), b = 1 + RefRand(count);
+            if (a == b || GetProvince(a)->IsNeighbour(b)) continue;
+            const int crossed = RefRand(8) == 0 ? 1 + RefRand(count) : 0;
+            Link(a, b, crossed != a && crossed != b && GetProvince(crossed)->IsWater() ? crossed : 0);
+        }
+        // Armies of every country about the land; the mover is country 1's.
+        std::vector<int> land;
+        for (int id = 1; id <= count; ++id)
+            if (GetProvince(id)->IsLand()) land.push_back(id);
+        if (land.size() < 2) continue;
+        for (int k = 0; k < 4; ++k) MakeArmy(countries[RefRand(4)], land[static_cast<size_t>(RefRand(static_cast<int>(land.size())))]);
+        CArmy* army = MakeArmy(countries[0], 0);
+        for (int k = 0; k < 16; ++k) {
+            // The wars change now and then between the searches.
+            if (k % 4 == 0)
+                for (int i = 1; i < 4; ++i) War(countries[0], countries[i], RefRand(2) == 0);
+            const int a = land[static_cast<size_t>(RefRand(static_cast<int>(land.size())))];
+            const int b = 1 + RefRand(count);
+            if (army->province) GetProvince(army->province)->RemoveUnit(army);
+            army->province = a;
+            GetProvince(a)->AddUnit(army);
+            SCOPED_TRACE(testing::Message() << "round " << round << " search " << k << ": " << a << "->" << b);
+            CTransportPathFinder transport;
+            plain_paths::CPlainTransportFinder plainTransport;
+            const bool ok = transport.Search(army, a, b);
+            ASSERT_EQ(ok, plainTransport.Search(army, a, b));
+            ASSERT_EQ(Ids(transport), Ids(plainTransport));
+            CSafeLandPathFinder safe;
+            plain_paths::CPlainSafeLandFinder plainSafe;
+            const bool safeOk = safe.Search(army, a, b);
+            ASSERT_EQ(safeOk, plainSafe.Search(army, a, b));
+            ASSERT_EQ(Ids(safe), Ids(plainSafe));
+            compared += 2;
+            found += ok + safeOk;
+        }
+    }
+    EXPECT_GT(found, compared / 5);
+    EXPECT_LT(found, compared * 9 / 10); // refusals are seen too
+}
+
+// An army's entry terms: a province where a unit hostile to it stands, a
+// fleet, a canal province and an id off the map have none; a unit of its
+// own changes nothing; every field the key packs changes it; two provinces
+// with equal terms get one answer.
+TEST_F(PathFinderTest, EntryTermsTellEveryFieldAndStandForTheAnswer) {
+    CCountry* mine = Country(1);
+    CCountry* other = Country(2);
+    CCountry* third = Country(3);
+    for (int id = 1; id <= 8; ++id) Own(Prov(id, kTopologyPlains, 100 * id, 0), other);
+    Own(*GetProvince(1), mine);
+    CArmy* army = MakeArmy(mine, 1);
+    CNavy* fleet = MakeFleet(mine, 0);
+    EXPECT_EQ(fleet->EntryTerms(2), 0u);
+    EXPECT_EQ(army->EntryTerms(0), 0u);
+    EXPECT_EQ(army->EntryTerms(kProvinceLastId + 1), 0u);
+    Prov(1002, kTopologyPlains);
+    Prov(1723, kTopologyPlains);
+    EXPECT_EQ(army->EntryTerms(1002), 0u);
+    EXPECT_EQ(army->EntryTerms(1723), 0u);
+    const uint32_t base = army->EntryTerms(2);
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(army->EntryTerms(3), base);
+    struct SCase {
+        const char* name;
+        void (*change)(CProvince&, CCountry*);
+    };
+    const SCase cases[] = {
+        {"owner", [](CProvince& p, CCountry* c) { p.owner = c; }},
+        {"controller", [](CProvince& p, CCountry* c) { p.controller = c; }},
+        {"no owner", [](CProvince& p, CCountry*) { p.owner = nullptr; }},
+        {"no controller", [](CProvince& p, CCountry*) { p.controller = nullptr; }},
+        {"water", [](CProvince& p, CCountry*) { p.topology = kTopologyOcean; }},
+    };
+    for (const SCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        CProvince& p = *GetProvince(4);
+        k.change(p, third);
+        EXPECT_NE(army->EntryTerms(4), base);
+        Own(Prov(4, kTopologyPlains, 400, 0), other);
+        EXPECT_EQ(army->EntryTerms(4), base);
+    }
+    MakeArmy(mine, 3);
+    EXPECT_EQ(army->EntryTerms(3), base) << "an army of its own";
+    MakeArmy(third, 5);
+    EXPECT_EQ(army->EntryTerms(5), base) << "an army of a country at peace";
+    War(mine, third);
+    EXPECT_EQ(army->EntryTerms(5), 0u) << "an enemy army";
+    War(mine, third, false);
+    // Equal terms, equal answers, through peace and war and a province held by the mover's enemy.
+    for (bool war : {false, true}) {
+        War(mine, other, war);
+        GetProvince(6)->controller = third;
+        GetProvince(7)->controller = third;
+        for (int a = 2; a <= 8; ++a)
+            for (int b = 2; b <= 8; ++b) {
+                if (army->EntryTerms(a) != 0 && army->EntryTerms(a) == army->EntryTerms(b)) {
+                    EXPECT_EQ(army->CanEnter(a), army->CanEnter(b)) << a << " " << b << " war " << war;
+                }
+            }
+    }
 }
 
 TEST_F(PathFinderTest, StepCostsAreTakenAsTheWorldStandsAtEachSearch) {
