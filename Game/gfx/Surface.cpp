@@ -16,10 +16,14 @@ CMemorySurface::CMemorySurface(int width, int height, int bitCount) {
         desc_.redMask = PixelFormat == 1 ? 0x7C00 : 0xF800;
         desc_.blueMask = 0x001F;
     }
-    const size_t size = static_cast<size_t>(desc_.pitch) * height + 8;
+    // The pixels start on a cache line: a row of a 32-pixel block of 16 bits
+    // (what the map view draws and copies at a time) then lies on one line,
+    // not on two.
+    constexpr size_t kLine = 64;
+    const size_t size = static_cast<size_t>(desc_.pitch) * height + kLine;
     memory_ = std::make_unique<uint8_t[]>(size);
     const auto address = reinterpret_cast<uintptr_t>(memory_.get());
-    pixels_ = memory_.get() + ((8 - (address & 7)) & 7);
+    pixels_ = memory_.get() + ((kLine - (address & (kLine - 1))) & (kLine - 1));
 }
 
 SurfaceStatus CMemorySurface::Lock(uint8_t** pixels, SurfaceDesc* desc) {

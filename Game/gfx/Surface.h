@@ -45,7 +45,8 @@ public:
 };
 
 // A surface in plain memory, cleared to zero. 8-bit surfaces hold one byte
-// per pixel; 16-bit ones hold screen pixels. Rows are 8-byte aligned.
+// per pixel; 16-bit ones hold screen pixels. The pixels start on a 64-byte
+// cache line; rows are 8-byte aligned.
 class CMemorySurface : public CSurface {
 public:
     CMemorySurface(int width, int height, int bitCount);

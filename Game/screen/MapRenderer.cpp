@@ -873,6 +873,15 @@ namespace {
 // tiles drawn over are short, copied without a call.
 inline void CopyPixels(uint16_t* dst, const uint16_t* src, int n) {
 #if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(dst) & 63) == 0 && (n & 31) == 0 && n <= 64) {
+        // Whole cache lines: written past the caches, without fetching
+        // them first (the lines a scroll brings in were last touched frames
+        // ago, and are mostly not read before the present). The copy ends
+        // with a fence.
+        for (int i = 0; i < n; i += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        return;
+    }
     if (n <= 64) {
         int i = 0;
         for (; i + 8 <= n; i += 8)
@@ -920,6 +929,9 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
                     if (++sy == image->height) sy = 0;
                 }
             }
+#if defined(__SSE2__)
+            _mm_sfence();
+#endif
         };
         // The columns a scroll brings in are short rows far apart, each a
         // few cache lines of its own: a few threads wait for their lines

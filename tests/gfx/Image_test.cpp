@@ -151,6 +151,28 @@ TEST(Image, SizedImagesAreBlank) {
     }
 }
 
+// The pixels of a memory surface start on a cache line (a row of a block
+// the map view draws then lies on one line) and every byte of its pitch x
+// height is its own (under AddressSanitizer a byte past the end fails).
+TEST(Image, MemorySurfacesStartOnACacheLineAndHoldEveryRow) {
+    struct Case {
+        int width, height, bits;
+    };
+    for (const Case& c : {Case{1, 1, 8}, Case{6, 4, 16}, Case{33, 7, 16}, Case{1280, 1024, 16}, Case{61, 3, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bits);
+        CImage image(c.width, c.height, c.bits, kImageSystem);
+        uint8_t* p = image.Lock();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+        EXPECT_GE(image.pitch, c.width * c.bits / 8);
+        EXPECT_EQ(image.pitch % 8, 0);
+        const size_t bytes = static_cast<size_t>(image.pitch) * c.height;
+        for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(i);
+        EXPECT_EQ(p[bytes - 1], static_cast<uint8_t>(bytes - 1));
+        image.Unlock();
+    }
+}
+
 TEST(Image, LocksDoNotNest) {
     CImage image(4, 4, 16, kImageSystem);
     uint8_t* first = image.Lock();
