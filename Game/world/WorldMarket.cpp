@@ -473,15 +473,30 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     GatherPops();
-    // Per group of four goods (the last good a group of its own) the types
-    // that need any of them in any tier.
-    constexpr int kGroups = (kGoods + 3) / 4;
-    unsigned typesOfGroup[kGroups] = {};
-    for (int t = 0; t < kPopTypeCount; ++t)
-        for (int g = 0; g < kGoods; ++g)
-            if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
-                IsNeed(LuxuryNeeds[t].goods[g]))
-                typesOfGroup[g / 4] |= 1u << t;
+    static_assert(RosterPart::kTypes == kPopTypeCount, "one table row a pop type");
+    const CPrice* const tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
+    bool needsSame = m_NeedsSeenValid;
+    for (int k = 0; k < 3 && needsSame; ++k)
+        for (int t = 0; t < kPopTypeCount && needsSame; ++t)
+            needsSame = std::memcmp(m_NeedsSeen[k][t], tables[k][t].goods,
+                                    sizeof m_NeedsSeen[k][t]) == 0;
+    if (!needsSame) {
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                std::memcpy(m_NeedsSeen[k][t], tables[k][t].goods, sizeof m_NeedsSeen[k][t]);
+        m_NeedsSeenValid = true;
+        for (RosterPart& part : m_Roster)
+            part.sumsKnown = false;
+        // Per group of four goods (the last good a group of its own) the
+        // types that need any of them in any tier.
+        std::fill(std::begin(m_TypesOfGroup), std::end(m_TypesOfGroup), 0u);
+        for (int t = 0; t < kPopTypeCount; ++t)
+            for (int g = 0; g < kGoods; ++g)
+                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                    IsNeed(LuxuryNeeds[t].goods[g]))
+                    m_TypesOfGroup[g / 4] |= 1u << t;
+    }
+    const unsigned (&typesOfGroup)[kNeedGroups] = m_TypesOfGroup;
     static_assert(kPopTypeCount <= 32, "one bit a type");
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
@@ -514,8 +529,15 @@ void CWorldMarket::ComputePopDemand() {
             ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
             part.demandKnown = true;
             part.demandStamp = stamp;
+            part.sumsKnown = false;
         }
         const float f = country->GetTechCategoryFactor();
+        CTradeDeal& record = records[c];
+        if (part.sumsKnown && part.sumsFactorBits == std::bit_cast<std::uint32_t>(f)) {
+            std::copy(std::begin(part.demandSums), std::end(part.demandSums), record.amount);
+            std::copy(std::begin(part.demandSums), std::end(part.demandSums), record.demand);
+            continue;
+        }
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a
         // good adds a zero to its sum, which leaves the sum as it is (a sum
@@ -533,7 +555,6 @@ void CWorldMarket::ComputePopDemand() {
         // The types that add to a group's sums: where a number is not
         // finite, every type the country has.
         auto adding = [&](int group) { return finite ? present & typesOfGroup[group] : present; };
-        CTradeDeal& record = records[c];
         auto load = [](const CPrice& needs, int g) {
             F4 v;
             std::memcpy(&v, needs.goods + g, sizeof v);
@@ -560,6 +581,9 @@ void CWorldMarket::ComputePopDemand() {
             record.amount[g] = sum;
             record.demand[g] = sum;
         }
+        std::copy(record.amount, record.amount + kGoods, part.demandSums);
+        part.sumsKnown = true;
+        part.sumsFactorBits = std::bit_cast<std::uint32_t>(f);
     }
 }
 

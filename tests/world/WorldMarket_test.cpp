@@ -1180,6 +1180,16 @@ TEST_F(MarketWorld, KeptDemandEqualsAFreshWalkAfterEveryChangeOfThePops) {
              Market().RunDay();
          },
          true},
+        {"the tech factor", [&] { one.techCategoryFactor = 1.25f; }, true},
+        {"the tech factor to not a number",
+         [&] { one.techCategoryFactor = std::numeric_limits<float>::quiet_NaN(); }, true},
+        {"the tech factor back", [&] { one.techCategoryFactor = 1.25f; }, true},
+        {"a life need", [] { LifeNeeds[7].goods[kGrain] = 3.0f; }, true},
+        {"an everyday need of a new good", [] { EverydayNeeds[7].goods[kCoal] = 0.5f; }, true},
+        {"a luxury need", [] { LuxuryNeeds[4].goods[kCoal] = 2.0f; }, true},
+        {"a need of a type the country lacks", [] { LifeNeeds[1].goods[kGrain] = 5.0f; },
+         false},
+        {"a need back to none", [] { EverydayNeeds[7].goods[kCoal] = 0.0f; }, true},
     };
     CWorldMarket& kept = Market();
     kept.ComputePopDemand();
