@@ -1,6 +1,7 @@
 #include "world/WorldMarket.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -693,6 +694,32 @@ void CWorldMarket::SellAndPay(int c) {
     SellAndPay(c, [](const CProvince&, CPop&, PlaceMark&) {});
 }
 
+namespace {
+
+// Per set of eight lanes (one bit a lane), the lanes that are set in order,
+// then zeros, and how many there are (the target may have no instruction to
+// count bits).
+struct LaneList {
+    std::uint8_t lane[8];
+    int count;
+};
+constexpr auto kBusyLanes = [] {
+    std::array<LaneList, 256> lists{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        int k = 0;
+        for (unsigned lane = 0; lane < 8; ++lane)
+            if (bits >> lane & 1u) lists[bits].lane[k++] = static_cast<std::uint8_t>(lane);
+        lists[bits].count = k;
+    }
+    return lists;
+}();
+static_assert(sizeof(CWorldMarket::PlaceMark) == 2 &&
+                  offsetof(CWorldMarket::PlaceMark, servedWithoutCash) == 0 &&
+                  offsetof(CWorldMarket::PlaceMark, typeWithoutCash) == 1,
+              "eight marks fill a 16-byte lane set, the type in each lane's high byte");
+
+} // namespace
+
 template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool passIdle) {
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
@@ -877,7 +904,41 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         const bool* const zeroRateWithoutCash = zeroRateOf + 1;
         int* const listed = busy.data();
         std::ptrdiff_t busyCount = 0;
-        for (int i = 0; i < places; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Eight marks at a time: the idle ones found lane by lane, the busy
+        // ones' places written from a table by the bits of the busy lanes.
+        __m128i zeroRateTypes[kPopTypeCount];
+        int zeroRateTypeCount = 0;
+        for (int t = 0; t < kPopTypeCount; ++t)
+            if (zeroRate[t]) zeroRateTypes[zeroRateTypeCount++] = _mm_set1_epi16(static_cast<short>(t));
+        for (; i + 8 <= places; i += 8) {
+            __m128i v;
+            std::memcpy(&v, marks + i, sizeof v);
+            // A lane's high byte is the type where the cash is +0, its low
+            // byte whether the pop was served without cash.
+            const __m128i type = _mm_srai_epi16(v, 8);
+            __m128i zeroRateType = _mm_setzero_si128();
+            for (int k = 0; k < zeroRateTypeCount; ++k)
+                zeroRateType = _mm_or_si128(zeroRateType, _mm_cmpeq_epi16(type, zeroRateTypes[k]));
+            const __m128i notServed =
+                _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_setzero_si128());
+            const __m128i idle = _mm_andnot_si128(notServed, zeroRateType);
+            const unsigned busyLanes =
+                ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(idle, idle))) & 0xFFu;
+            // Eight entries are written, as many as there are busy lanes kept.
+            const LaneList& busyList = kBusyLanes[busyLanes];
+            const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(busyList.lane));
+            const __m128i lanes = _mm_unpacklo_epi8(at, _mm_setzero_si128());
+            const __m128i base = _mm_set1_epi32(i);
+            const __m128i low = _mm_add_epi32(base, _mm_unpacklo_epi16(lanes, _mm_setzero_si128()));
+            const __m128i high = _mm_add_epi32(base, _mm_unpackhi_epi16(lanes, _mm_setzero_si128()));
+            std::memcpy(listed + busyCount, &low, sizeof low);
+            std::memcpy(listed + busyCount + 4, &high, sizeof high);
+            busyCount += busyList.count;
+        }
+#endif
+        for (; i < places; ++i) {
             const PlaceMark& at = marks[i];
             listed[busyCount] = i;
             const bool idle =
