@@ -911,7 +911,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         __m128i zeroRateTypes[kPopTypeCount];
         int zeroRateTypeCount = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
-            if (zeroRate[t]) zeroRateTypes[zeroRateTypeCount++] = _mm_set1_epi16(static_cast<short>(t));
+            if (zeroRate[t])
+                zeroRateTypes[zeroRateTypeCount++] = _mm_set1_epi16(static_cast<short>(t));
         for (; i + 8 <= places; i += 8) {
             __m128i v;
             std::memcpy(&v, marks + i, sizeof v);
@@ -931,8 +932,9 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
             const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(busyList.lane));
             const __m128i lanes = _mm_unpacklo_epi8(at, _mm_setzero_si128());
             const __m128i base = _mm_set1_epi32(i);
-            const __m128i low = _mm_add_epi32(base, _mm_unpacklo_epi16(lanes, _mm_setzero_si128()));
-            const __m128i high = _mm_add_epi32(base, _mm_unpackhi_epi16(lanes, _mm_setzero_si128()));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i low = _mm_add_epi32(base, _mm_unpacklo_epi16(lanes, zero));
+            const __m128i high = _mm_add_epi32(base, _mm_unpackhi_epi16(lanes, zero));
             std::memcpy(listed + busyCount, &low, sizeof low);
             std::memcpy(listed + busyCount + 4, &high, sizeof high);
             busyCount += busyList.count;
