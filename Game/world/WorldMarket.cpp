@@ -1,6 +1,7 @@
 #include "world/WorldMarket.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -473,15 +474,30 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     GatherPops();
-    // Per group of four goods (the last good a group of its own) the types
-    // that need any of them in any tier.
-    constexpr int kGroups = (kGoods + 3) / 4;
-    unsigned typesOfGroup[kGroups] = {};
-    for (int t = 0; t < kPopTypeCount; ++t)
-        for (int g = 0; g < kGoods; ++g)
-            if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
-                IsNeed(LuxuryNeeds[t].goods[g]))
-                typesOfGroup[g / 4] |= 1u << t;
+    static_assert(RosterPart::kTypes == kPopTypeCount, "one table row a pop type");
+    const CPrice* const tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
+    bool needsSame = m_NeedsSeenValid;
+    for (int k = 0; k < 3 && needsSame; ++k)
+        for (int t = 0; t < kPopTypeCount && needsSame; ++t)
+            needsSame = std::memcmp(m_NeedsSeen[k][t], tables[k][t].goods,
+                                    sizeof m_NeedsSeen[k][t]) == 0;
+    if (!needsSame) {
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                std::memcpy(m_NeedsSeen[k][t], tables[k][t].goods, sizeof m_NeedsSeen[k][t]);
+        m_NeedsSeenValid = true;
+        for (RosterPart& part : m_Roster)
+            part.sumsKnown = false;
+        // Per group of four goods (the last good a group of its own) the
+        // types that need any of them in any tier.
+        std::fill(std::begin(m_TypesOfGroup), std::end(m_TypesOfGroup), 0u);
+        for (int t = 0; t < kPopTypeCount; ++t)
+            for (int g = 0; g < kGoods; ++g)
+                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                    IsNeed(LuxuryNeeds[t].goods[g]))
+                    m_TypesOfGroup[g / 4] |= 1u << t;
+    }
+    const unsigned (&typesOfGroup)[kNeedGroups] = m_TypesOfGroup;
     static_assert(kPopTypeCount <= 32, "one bit a type");
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
@@ -514,8 +530,15 @@ void CWorldMarket::ComputePopDemand() {
             ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
             part.demandKnown = true;
             part.demandStamp = stamp;
+            part.sumsKnown = false;
         }
         const float f = country->GetTechCategoryFactor();
+        CTradeDeal& record = records[c];
+        if (part.sumsKnown && part.sumsFactorBits == std::bit_cast<std::uint32_t>(f)) {
+            std::copy(std::begin(part.demandSums), std::end(part.demandSums), record.amount);
+            std::copy(std::begin(part.demandSums), std::end(part.demandSums), record.demand);
+            continue;
+        }
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a
         // good adds a zero to its sum, which leaves the sum as it is (a sum
@@ -533,7 +556,6 @@ void CWorldMarket::ComputePopDemand() {
         // The types that add to a group's sums: where a number is not
         // finite, every type the country has.
         auto adding = [&](int group) { return finite ? present & typesOfGroup[group] : present; };
-        CTradeDeal& record = records[c];
         auto load = [](const CPrice& needs, int g) {
             F4 v;
             std::memcpy(&v, needs.goods + g, sizeof v);
@@ -560,6 +582,9 @@ void CWorldMarket::ComputePopDemand() {
             record.amount[g] = sum;
             record.demand[g] = sum;
         }
+        std::copy(record.amount, record.amount + kGoods, part.demandSums);
+        part.sumsKnown = true;
+        part.sumsFactorBits = std::bit_cast<std::uint32_t>(f);
     }
 }
 
@@ -668,6 +693,32 @@ void CWorldMarket::SellAndPayPops() {
 void CWorldMarket::SellAndPay(int c) {
     SellAndPay(c, [](const CProvince&, CPop&, PlaceMark&) {});
 }
+
+namespace {
+
+// Per set of eight lanes (one bit a lane), the lanes that are set in order,
+// then zeros, and how many there are (the target may have no instruction to
+// count bits).
+struct LaneList {
+    std::uint8_t lane[8];
+    int count;
+};
+constexpr auto kBusyLanes = [] {
+    std::array<LaneList, 256> lists{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        int k = 0;
+        for (unsigned lane = 0; lane < 8; ++lane)
+            if (bits >> lane & 1u) lists[bits].lane[k++] = static_cast<std::uint8_t>(lane);
+        lists[bits].count = k;
+    }
+    return lists;
+}();
+static_assert(sizeof(CWorldMarket::PlaceMark) == 2 &&
+                  offsetof(CWorldMarket::PlaceMark, servedWithoutCash) == 0 &&
+                  offsetof(CWorldMarket::PlaceMark, typeWithoutCash) == 1,
+              "eight marks fill a 16-byte lane set, the type in each lane's high byte");
+
+} // namespace
 
 template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool passIdle) {
     CCountry& country = *GetCountryByIndex(c);
@@ -853,7 +904,43 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         const bool* const zeroRateWithoutCash = zeroRateOf + 1;
         int* const listed = busy.data();
         std::ptrdiff_t busyCount = 0;
-        for (int i = 0; i < places; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Eight marks at a time: the idle ones found lane by lane, the busy
+        // ones' places written from a table by the bits of the busy lanes.
+        __m128i zeroRateTypes[kPopTypeCount];
+        int zeroRateTypeCount = 0;
+        for (int t = 0; t < kPopTypeCount; ++t)
+            if (zeroRate[t])
+                zeroRateTypes[zeroRateTypeCount++] = _mm_set1_epi16(static_cast<short>(t));
+        for (; i + 8 <= places; i += 8) {
+            __m128i v;
+            std::memcpy(&v, marks + i, sizeof v);
+            // A lane's high byte is the type where the cash is +0, its low
+            // byte whether the pop was served without cash.
+            const __m128i type = _mm_srai_epi16(v, 8);
+            __m128i zeroRateType = _mm_setzero_si128();
+            for (int k = 0; k < zeroRateTypeCount; ++k)
+                zeroRateType = _mm_or_si128(zeroRateType, _mm_cmpeq_epi16(type, zeroRateTypes[k]));
+            const __m128i notServed =
+                _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_setzero_si128());
+            const __m128i idle = _mm_andnot_si128(notServed, zeroRateType);
+            const unsigned busyLanes =
+                ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(idle, idle))) & 0xFFu;
+            // Eight entries are written, as many as there are busy lanes kept.
+            const LaneList& busyList = kBusyLanes[busyLanes];
+            const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(busyList.lane));
+            const __m128i lanes = _mm_unpacklo_epi8(at, _mm_setzero_si128());
+            const __m128i base = _mm_set1_epi32(i);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i low = _mm_add_epi32(base, _mm_unpacklo_epi16(lanes, zero));
+            const __m128i high = _mm_add_epi32(base, _mm_unpackhi_epi16(lanes, zero));
+            std::memcpy(listed + busyCount, &low, sizeof low);
+            std::memcpy(listed + busyCount + 4, &high, sizeof high);
+            busyCount += busyList.count;
+        }
+#endif
+        for (; i < places; ++i) {
             const PlaceMark& at = marks[i];
             listed[busyCount] = i;
             const bool idle =

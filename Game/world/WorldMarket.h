@@ -172,12 +172,26 @@ private:
         std::uint64_t demandStamp = 0;
         float demandSize[kTypes] = {};
         float demandRichSize[kTypes] = {};
+        // The country's demand per good those sums gave, with the bits of
+        // the country's tech factor it was worked out with: while the sums,
+        // the factor and the need tables (m_NeedsSeen) are as they were, it
+        // comes out the same.
+        bool sumsKnown = false;
+        std::uint32_t sumsFactorBits = 0;
+        float demandSums[kGoods] = {};
     };
     bool m_RosterTaken = false;
     RosterPart m_Roster[kCountries];
     // A part while it is taken again, kept for its storage.
     RosterPart m_NextPart;
     bool m_InDay = false;
+    // The pop types' need tables of three tiers as the demand last found
+    // them, and per group of four goods the types that need any of them:
+    // a change of a table makes every part's demand be worked out again.
+    static constexpr int kNeedGroups = (kGoods + 3) / 4;
+    bool m_NeedsSeenValid = false;
+    float m_NeedsSeen[3][RosterPart::kTypes][kGoods] = {};
+    unsigned m_TypesOfGroup[kNeedGroups] = {};
     // The places of one country's part that SellAndPay visits, kept for
     // its storage.
     std::vector<int> m_BusyPlaces;

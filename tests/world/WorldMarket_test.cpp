@@ -958,7 +958,10 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
 TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
     Write("db\\economy\\resource-prices.txt", "grain = 1\n");
     LifeNeeds[7].goods[kGrain] = 1.0f;
+    LifeNeeds[8].goods[kGrain] = 1.0f;
     LifeNeeds[4].goods[kGrain] = 1.0f;
+    // f a farmer, l a labourer (both of the poor, who earn nothing here), c
+    // a clerk; eight places and more are looked over eight at a time.
     const char* const cases[] = {
         "f",
         "ffffffffffff",
@@ -968,6 +971,9 @@ TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
         "fffffffffffc",
         "cfffffffffff",
         "ccfffffffffcc",
+        "flflflflcflflflflfc",
+        "ccccccccffffffffllllllllc",
+        "lcfcfcfcllffccccclfcl",
     };
     CWorldMarket& m = Market();
     int index = 1;
@@ -982,11 +988,12 @@ TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
             country->poorTax = 1.0f;
             country->middleTax = 0.0f;
             country->effectiveSizeByType[7] = 1.0f;
+            country->effectiveSizeByType[8] = 1.0f;
             country->effectiveSizeByType[4] = 1.0f;
         }
         std::vector<CPop*> walk;
         for (const char* p = pops; *p; ++p)
-            walk.push_back(&AddPop(c, province, *p == 'c' ? 4 : 7, 0.5f, 0.0f));
+            walk.push_back(&AddPop(c, province, *p == 'c' ? 4 : *p == 'l' ? 8 : 7, 0.5f, 0.0f));
         CPop& later = AddPop(after, province + 1, 4, 0.5f, 0.0f);
         province += 2;
         for (int day = 1; day <= 3; ++day) {
@@ -1180,6 +1187,16 @@ TEST_F(MarketWorld, KeptDemandEqualsAFreshWalkAfterEveryChangeOfThePops) {
              Market().RunDay();
          },
          true},
+        {"the tech factor", [&] { one.techCategoryFactor = 1.25f; }, true},
+        {"the tech factor to not a number",
+         [&] { one.techCategoryFactor = std::numeric_limits<float>::quiet_NaN(); }, true},
+        {"the tech factor back", [&] { one.techCategoryFactor = 1.25f; }, true},
+        {"a life need", [] { LifeNeeds[7].goods[kGrain] = 3.0f; }, true},
+        {"an everyday need of a new good", [] { EverydayNeeds[7].goods[kCoal] = 0.5f; }, true},
+        {"a luxury need", [] { LuxuryNeeds[4].goods[kCoal] = 2.0f; }, true},
+        {"a need of a type the country lacks", [] { LifeNeeds[1].goods[kGrain] = 5.0f; },
+         false},
+        {"a need back to none", [] { EverydayNeeds[7].goods[kCoal] = 0.0f; }, true},
     };
     CWorldMarket& kept = Market();
     kept.ComputePopDemand();
