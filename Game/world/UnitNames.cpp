@@ -237,16 +237,17 @@ int FoldChar(char ch) {
 }
 
 // The text at p starts with the n letters of part (ignoring case); p moves
-// past them (and stays put when they differ). The parts hold no NUL among
-// their n letters; the names the builders made match letter for letter, which
-// is tried before the case is folded.
+// past them. The names the builders made match exactly, so that is tried
+// first.
 bool Consume(const char*& p, const char* part, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const char ch = p[i];
-        if (ch == part[i] && ch) continue;
-        if (!ch || FoldChar(ch) != FoldChar(part[i])) return false;
+    if (std::strncmp(p, part, n) == 0) {
+        p += n;
+        return true;
     }
-    p += n;
+    for (size_t i = 0; i < n; ++i) {
+        if (!*p || FoldChar(*p) != FoldChar(part[i])) return false;
+        ++p;
+    }
     return true;
 }
 
