@@ -9,6 +9,7 @@
 #include "ai/AIStats.h"
 #include "core/IdTable.h"
 #include "core/ListAhead.h"
+#include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "country/AIEvaluations.h"
@@ -206,8 +207,11 @@ void CAIProductionAgent::DeployFinished() {
     CCountry& c = *m_Owner;
     const CProvinceCluster* home = c.GetCapitalCluster();
     std::vector<CDevelopment*> finished;
+    // Nothing posted yet: the day is read once for the whole queue.
+    const CDate* now = HookCurrentDate();
+    const CDate today = now ? *now : CDate();
     ForEachFetchingAhead(c.developments, CompletionDate, [&](CDevelopment* d) {
-        if (d && d->IsComplete()) finished.push_back(d);
+        if (d && d->IsCompleteOn(today)) finished.push_back(d);
     });
     for (CDevelopment* d : finished) {
         if (!FindDevelopment(c, d->GetId())) continue;

@@ -55,7 +55,7 @@ CDevelopment::CDevelopment(std::string name) : CNamedObject(std::move(name)) {}
 
 CDevelopment::~CDevelopment() { Unregister(); }
 
-bool CDevelopment::IsComplete() const { return Today().IsAfterOrEqual(date); }
+bool CDevelopment::IsComplete() const { return IsCompleteOn(Today()); }
 
 bool CDevelopment::IsDueToday() const { return Today() == date; }
 

@@ -50,6 +50,8 @@ public:
     bool IsNavalUnit() const { return type >= 4 && type <= 24; }
     // Today is on or after the completion date.
     bool IsComplete() const;
+    // The same against a today the caller has read once for many.
+    bool IsCompleteOn(const CDate& today) const { return today.IsAfterOrEqual(date); }
     // The completion date is today.
     bool IsDueToday() const;
     // The strength the raised division will have: the strength values of the

@@ -217,14 +217,17 @@ template <class F> void ForEachUsedName(const CCountry& c, F f) {
                 it != pending.end() && it->second.country == c.GetIndex())
                 f(it->second.name.c_str());
         ForEachFetchingAhead(unit->divisions, NameFields, [&](const CDivision* d) {
-            if (d && d->GetName()) f(d->GetName());
+            if (!d) return;
+            if (const char* name = d->GetName()) f(name);
         });
     }
     ForEachFetchingAhead(c.developments, NameFields, [&](const CDevelopment* dev) {
-        if (dev && dev->GetName()) f(dev->GetName());
+        if (!dev) return;
+        if (const char* name = dev->GetName()) f(name);
     });
     ForEachFetchingAhead(c.reserveDivisions, NameFields, [&](const CDivision* d) {
-        if (d && d->GetName()) f(d->GetName());
+        if (!d) return;
+        if (const char* name = d->GetName()) f(name);
     });
 }
 
@@ -259,6 +262,7 @@ struct SNumberMarks {
     // Texts of the ordinal keys "0TH".."9TH", then "1TH".."3TH" (11 to 13),
     // looked up on first use.
     const char* ordinals[13] = {};
+    size_t ordinalLengths[13] = {};
     std::vector<bool> taken;
     // Numbers below this one are taken: marks are only ever added.
     int firstFree = 1;
@@ -268,14 +272,18 @@ struct SNumberMarks {
 
     explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {}
     const char* Ordinal(int slot) {
-        if (!ordinals[slot]) ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : slot + 1));
+        if (!ordinals[slot]) {
+            ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : slot + 1));
+            ordinalLengths[slot] = std::strlen(ordinals[slot]);
+        }
         return ordinals[slot];
     }
-    // The ordinal text of n >= 0, as OrdinalKey names it.
-    const char* OrdinalOf(long long n) {
+    // The slot of n >= 0's ordinal text, as OrdinalKey names it.
+    static int OrdinalSlot(long long n) {
         const int hundred = int(n % 100);
-        return Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
+        return hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10);
     }
+    const char* OrdinalOf(long long n) { return Ordinal(OrdinalSlot(n)); }
     bool EndsWithTail(const char* name, size_t len) const {
         if (len < tail.size()) return false;
         const char* p = name + (len - tail.size());
@@ -284,12 +292,17 @@ struct SNumberMarks {
     void Mark(const char* name) {
         const char* p = name;
         if (*p < '1' || *p > '9') return;
-        if (!EndsWithTail(name, std::strlen(name))) return;
+        const size_t len = std::strlen(name);
+        if (!EndsWithTail(name, len)) return;
         long long n = 0;
         while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
-        const char* ordinal = OrdinalOf(n);
-        if (!Consume(p, ordinal, std::strlen(ordinal)) || !Consume(p, tail.c_str(), tail.size()) || *p) return;
+        const int slot = OrdinalSlot(n);
+        const char* ordinal = Ordinal(slot);
+        if (!Consume(p, ordinal, ordinalLengths[slot])) return;
+        // The ending is known to match: what follows the ordinal must be it
+        // and nothing more.
+        if (size_t(name + len - p) != tail.size()) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;

@@ -172,6 +172,10 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
         {3, false, {"4" + Text("4TH") + rest + rest}},
         {2, false, {upper(rest), "3" + Text("1ST") + rest, "3" + upper(rest), "3" + Text("3RD") + upper(rest)}},
         {12, false, {"13" + Text("3RD") + rest, "14" + Text("1ST") + rest}},
+        // The ordinal in capitals counts; one cut short, run into the
+        // ending, or without its ending's first letter does not.
+        {6, false, {"7" + upper(Text("7TH")) + rest, "8" + Text("8TH").substr(0, 1) + rest}},
+        {7, false, {"8" + Text("8TH") + rest.substr(1), "8" + rest, "8" + Text("8TH") + rest.substr(0, rest.size() - 1)}},
     };
     for (const Case& k : cases) {
         for (int n = 1; n <= k.taken; ++n)
