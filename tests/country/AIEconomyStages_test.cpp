@@ -668,17 +668,23 @@ TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
     clerk.SetEmployer(nullptr);
 }
 
-TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {
-    CState* state = AddState(*a, {5, 6});
-    AddFactory(*state, 20, 1.0f);
-    for (int id : {5, 6}) {
+// The state's provinces get a resource building each (type 0), yielding
+// good 1.
+void GiveFarms(CState& state, std::initializer_list<int> provinces) {
+    for (int id : provinces) {
         CProvince* p = GetProvince(id);
         p->resourceBuilding = new CBuilding();
         p->resourceBuilding->type = 0;
         p->resourceBuilding->location = id;
         p->goods = 1;
-        p->state = state;
+        p->state = &state;
     }
+}
+
+TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {
+    CState* state = AddState(*a, {5, 6});
+    AddFactory(*state, 20, 1.0f);
+    GiveFarms(*state, {5, 6});
     if (CWorldMarket* market = GetWorldMarket()) market->price[1] = 10.0f;
     CPop* small = AddPop(GetProvince(5), 6, 0.5f);
     AddPop(GetProvince(5), 7, 3.5f);
@@ -704,14 +710,7 @@ TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {
 TEST_F(AIStagesTest, TheDemotedSoldierFollowsEveryChangeOfThePops) {
     CState* state = AddState(*a, {5, 6});
     AddFactory(*state, 20, 1.0f);
-    for (int id : {5, 6}) {
-        CProvince* p = GetProvince(id);
-        p->resourceBuilding = new CBuilding();
-        p->resourceBuilding->type = 0;
-        p->resourceBuilding->location = id;
-        p->goods = 1;
-        p->state = state;
-    }
+    GiveFarms(*state, {5, 6});
     Globals().CreateWorldMarket();
     CWorldMarket* market = GetWorldMarket();
     ASSERT_NE(market, nullptr);

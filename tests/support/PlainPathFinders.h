@@ -26,11 +26,24 @@ inline bool MoverAdmits(const CUnit* mover, const CProvince& p) {
     return !(mover && mover->owner && HasEnemyUnit(p, mover->owner->GetIndex()));
 }
 
-class CPlainTransportFinder : public CPathFinder {
+// The rules a plain finder takes from the real one as they are: the start
+// and each step's cost.
+template <class Rules> class CPlainFinder : public CPathFinder {
 public:
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override {
         return m_Rules.CanStart(mover, start, goal);
     }
+    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                   const SAdjacency& record) override {
+        return m_Rules.StepCost(mover, current, neighbour, record);
+    }
+
+protected:
+    Rules m_Rules;
+};
+
+class CPlainTransportFinder : public CPlainFinder<CTransportPathFinder> {
+public:
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override {
         if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
@@ -39,24 +52,14 @@ public:
         if (current.IsLand() && HasSeaMark(current) && IsSea(neighbour)) return false;
         return MoverAdmits(mover, neighbour);
     }
-    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
-                   const SAdjacency& record) override {
-        return m_Rules.StepCost(mover, current, neighbour, record);
-    }
     float Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal) override {
         return m_Rules.Heuristic(mover, node, goal);
     }
     void Visit(const CProvince& node) override { m_Rules.Visit(node); }
-
-private:
-    CTransportPathFinder m_Rules;
 };
 
-class CPlainSafeLandFinder : public CPathFinder {
+class CPlainSafeLandFinder : public CPlainFinder<CLandPathFinder> {
 public:
-    bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override {
-        return m_Rules.CanStart(mover, start, goal);
-    }
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override {
         if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
@@ -64,13 +67,6 @@ public:
         if (neighbour.IsWater()) return false;
         return MoverAdmits(mover, neighbour);
     }
-    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
-                   const SAdjacency& record) override {
-        return m_Rules.StepCost(mover, current, neighbour, record);
-    }
-
-private:
-    CLandPathFinder m_Rules;
 };
 
 } // namespace plain_paths
