@@ -8,6 +8,12 @@ if(HALBRENT_SANITIZE)
   target_compile_options(halbrent_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(halbrent_options INTERFACE -fsanitize=address,undefined)
+  # With the sanitizers' checks inlined, GCC's flow analysis takes values in
+  # the standard library's and GoogleTest's inline code for unset; the plain
+  # build keeps the warning for our own code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(halbrent_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # halbrent_subsystem(<name> [DEPS <targets>...])

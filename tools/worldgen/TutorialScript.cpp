@@ -4,7 +4,7 @@
 // table, each with its arguments. Provinces come from the chapter's own
 // country (index 30): its capital, where its first army stands, where its
 // fleet lies.
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -28,9 +28,22 @@ std::string CountryBlock(const std::string& scenario) {
     return scenario.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-int Number(const std::string& block, const std::string& pattern, int fallback) {
-    std::smatch m;
-    if (std::regex_search(block, m, std::regex(pattern))) return std::stoi(m[1].str());
+// The number written right after the first `key` that has one, looking only
+// past the first `after` when that is given; `fallback` when there is none.
+int Number(const std::string& block, const std::string& after, const std::string& key, int fallback) {
+    size_t from = 0;
+    if (!after.empty()) {
+        from = block.find(after);
+        if (from == std::string::npos) return fallback;
+        from += after.size();
+    }
+    for (size_t at = block.find(key, from); at != std::string::npos; at = block.find(key, at + 1)) {
+        const size_t digits = at + key.size();
+        size_t end = digits;
+        while (end < block.size() && std::isdigit(static_cast<unsigned char>(block[end])))
+            ++end;
+        if (end > digits) return std::stoi(block.substr(digits, end - digits));
+    }
     return fallback;
 }
 
@@ -43,9 +56,9 @@ struct SPlaces {
 SPlaces FindPlaces(const std::string& block) {
     SPlaces p;
     if (block.empty()) return p;
-    p.capital = Number(block, R"(\n    capital = (\d+))", p.capital);
-    p.army = Number(block, R"(landunit = \{[^]*?location = (\d+))", p.capital);
-    p.fleet = Number(block, R"(navalunit = \{[^]*?location = (\d+))", p.capital);
+    p.capital = Number(block, "", "\n    capital = ", p.capital);
+    p.army = Number(block, "landunit = {", "location = ", p.capital);
+    p.fleet = Number(block, "navalunit = {", "location = ", p.capital);
     return p;
 }
 
