@@ -13,6 +13,7 @@
 #include "ai/AIGarrisonPlan.h"
 #include "ai/AIKing.h"
 #include "core/Utilities.h"
+#include "country/AIEconomyStages.h"
 #include "country/AIEvaluations.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
@@ -458,9 +459,13 @@ int CAIForeignMinister::FindColonialWarProvince() {
         const CProvince* p = FindProvince(i);
         if (p && p->claimant == u && !p->owner) claims.push_back(p);
     };
-    // A country's claims are among the claimed provinces (ascending ids);
-    // country 0 shares its index with "no claimant" and looks at them all.
-    if (u > 0) {
+    // A country's claims are among the claimed provinces (ascending ids),
+    // which are kept by claimant too; country 0 shares its index with "no
+    // claimant" and looks at them all.
+    if (u > 0 && u < kCountryCount) {
+        for (int i : ClaimedProvincesOf(u))
+            if (i <= kLastProvinceId) consider(i);
+    } else if (u > 0) {
         for (int i : ClaimedProvinceIds())
             if (i <= kLastProvinceId) consider(i);
     } else {

@@ -16,6 +16,7 @@
 #include "military/DiplomacyLists.h"
 #include "military/PeaceOffer.h"
 #include "military/War.h"
+#include "military/WarIndex.h"
 #include "session/Game.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
@@ -392,7 +393,9 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
     auto* king = dynamic_cast<CAIKing*>(m_Parent);
     const bool sends = king && king->GetFrontList().IsEmpty();
     if (!anyLent && !sends) return;
-    if (!anyLent)
+    // Outside every war of the list no enemy has a war that counts: the
+    // walk would find none.
+    if (!anyLent && table && warindex::FirstWarOf(table->GetOwnerIndex()))
         for (int i = kCountryCount - 1; i >= 0 && !remembered; --i)
             if (i != u && CountryAt(i) && AtWarWith(us, i)) remembered = countingWar(i);
     for (int i = 0; i < kCountryCount && anyLent; ++i) {

@@ -344,6 +344,12 @@ CProvince* ChooseColony(const CCountry& c, const CColonySurvey& survey, const st
 
 } // namespace
 
+std::span<const int> ClaimedProvincesOf(int country) {
+    if (country <= 0 || country >= kCountryCount) return {};
+    const SClaimsByCountry& claims = ClaimsByCountry();
+    return {claims.ids.data() + claims.start[country], claims.ids.data() + claims.start[country + 1]};
+}
+
 void AIColonise(CCountry& c) {
     AIEconomyTrace("4.5.1\n");
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <span>
 
 class CCountry;
 class CPop;
@@ -93,6 +94,11 @@ void AIColonise(CCountry& c);
 void AIClaimColonies(CCountry& c);
 void AIGrantStatehood(CCountry& c);
 void AIPickRival(CCountry& c);
+// The provinces a country index (1 and up) claims, ids ascending, as the
+// claimants stand: the list of claimed provinces sorted by claimant, made
+// anew after each change of a claimant. Whether a claim is still unowned is
+// for the reader to check.
+std::span<const int> ClaimedProvincesOf(int country);
 // The rival weight of the n-th area (from 0) of the primary (1000 falling by
 // 200 to 200) or the secondary list (100 falling by 10 to 10).
 float RivalAreaWeight(bool primary, int n);

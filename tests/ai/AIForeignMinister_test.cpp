@@ -312,6 +312,19 @@ TEST_F(MinisterPassTest, ColonialWarProvinceIsTheLowestRivalOfTheFirstContestedA
     // Without the claimed rival the owned one is the lowest.
     GetProvince(5)->SetClaimant(0);
     EXPECT_EQ(minister->FindColonialWarProvince(), 7);
+    // Our claims are as the claimants stand at each call: without our claim
+    // in the contested area there is no such province, with it again there
+    // is, and a claim of ours made there later counts as well.
+    GetProvince(10)->SetClaimant(0);
+    EXPECT_EQ(minister->FindColonialWarProvince(), -1);
+    GetProvince(10)->SetClaimant(3);
+    EXPECT_EQ(minister->FindColonialWarProvince(), 7);
+    GetProvince(10)->SetClaimant(0);
+    CProvince& late = Prov(11);
+    late.area = 50;
+    AreaProvinces(50).AddTail(&late);
+    late.SetClaimant(3);
+    EXPECT_EQ(minister->FindColonialWarProvince(), 7);
     ClearGeographyLists();
 }
 

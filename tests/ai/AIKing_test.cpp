@@ -331,7 +331,8 @@ TEST_F(KingTest, Mobilisation) {
 
 // The foreign minister of a King without fronts sends a force to an ally
 // bordering us whose land borders the enemy of our war; a King holding a
-// front keeps its armies.
+// front keeps its armies. The war must have us on a side: an at-war flag
+// toward the enemy of our ally's war is none of ours, until we join it.
 TEST_F(KingTest, TheMinisterOfAFrontlessKingSendsAForceToAnAllyInItsWar) {
     CCountry* c = Country(3);
     CCountry* ally = Country(4);
@@ -345,8 +346,7 @@ TEST_F(KingTest, TheMinisterOfAFrontlessKingSendsAForceToAnAllyInItsWar) {
     ally->capital = 2;
     c->borderNeighbours[4] = ally->borderNeighbours[3] = true;
     BuildProvinceClusters();
-    CWar* war = MakeWar(3, 5);
-    war->attackers->members.AddTail(4);
+    CWar* war = MakeWar(4, 5);
     Ally(c, ally);
     War(c, enemy);
     War(ally, enemy);
@@ -354,6 +354,10 @@ TEST_F(KingTest, TheMinisterOfAFrontlessKingSendsAForceToAnAllyInItsWar) {
     ASSERT_NE(king->GetForeignMinister(), nullptr);
     ASSERT_TRUE(king->GetFrontList().IsEmpty());
     OwnArmy(c, 1, 4);
+    executors.ids.clear();
+    king->GetForeignMinister()->ManageExpeditionaryForces();
+    EXPECT_EQ(executors.Count(116), 0) << "outside the war";
+    war->attackers->members.AddTail(3);
     for (bool front : {false, true}) {
         CAIFront* held = front ? new CAIFront(king) : nullptr;
         if (held) king->GetFrontList().AddTail(held);
