@@ -148,6 +148,54 @@ void BM_LandArmySearchTwoMassesExploring(benchmark::State& state) {
 }
 BENCHMARK(BM_LandArmySearchTwoMassesExploring)->Unit(benchmark::kMillisecond);
 
+// The same army from a province to a land neighbour (the marches of move
+// orders, one leg at a time), and the same pairs with the land finder that
+// always searches, as it did before a neighbour over a plain record was
+// the path at once.
+class SearchingLandPathFinder : public CLandPathFinder {
+public:
+    bool Explore(const CUnit* mover, int start, int goal) override { return CPathFinder::Explore(mover, start, goal); }
+};
+
+template <class Finder> void RunNeighbourPairs(benchmark::State& state) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    CArmy army;
+    auto* d = new CLandDivision;
+    d->speed = 4.0f;
+    army.AddDivision(d);
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [a, unused] : map.Pairs(map.land, 200)) {
+        (void)unused;
+        const CProvince* p = GetProvince(a);
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k)
+            if (const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour); n && n->IsLand()) {
+                pairs.emplace_back(a, p->GetAdjacency(k).neighbour);
+                break;
+            }
+    }
+    Finder finder;
+    long searches = 0, found = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            found += finder.Search(&army, a, b) ? 1 : 0;
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+}
+
+void BM_LandArmySearchToNeighbour(benchmark::State& state) { RunNeighbourPairs<CLandPathFinder>(state); }
+BENCHMARK(BM_LandArmySearchToNeighbour)->Unit(benchmark::kMicrosecond);
+void BM_LandArmySearchToNeighbourSearching(benchmark::State& state) {
+    RunNeighbourPairs<SearchingLandPathFinder>(state);
+}
+BENCHMARK(BM_LandArmySearchToNeighbourSearching)->Unit(benchmark::kMicrosecond);
+
 void BM_NavalFleetSearch(benchmark::State& state) {
     CNavy fleet;
     auto* d = new CNavalDivision;

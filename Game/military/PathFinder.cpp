@@ -514,6 +514,17 @@ float CLandPathFinder::StepCost(const CUnit* mover, const CProvince& current, co
     return c;
 }
 
+bool CLandPathFinder::Explore(const CUnit* mover, int startId, int goalId) {
+    const CProvince* start = GetProvince(startId);
+    const SAdjacency* records = start->GetAdjacencyArray();
+    for (int k = 0; k < start->GetAdjacencyCount(); ++k)
+        if (records[k].neighbour == goalId && records[k].kind != kAdjacencyCrossing) {
+            AddHead(GetProvince(goalId));
+            return true;
+        }
+    return CPathFinder::Explore(mover, startId, goalId);
+}
+
 bool CLandPathFinder::PathCrossesColonialLand(const CCountry* country) const {
     for (const CProvince* p : *this)
         if (IsColonialLandFor(*p, country)) return true;

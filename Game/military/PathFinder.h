@@ -104,6 +104,13 @@ public:
                   const SAdjacency& record) override;
     float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
                    const SAdjacency& record) override;
+    // A goal that a plain record of the start leads to is the whole path: the
+    // search enters it from the start at once (entering the goal passes every
+    // test but the crossing's), and any other way in costs at least that step
+    // again (every path ends with a step into the goal, no step is cheaper
+    // over a crossing, each costs 1 or more), so it never takes another
+    // parent. Else the search.
+    bool Explore(const CUnit* mover, int start, int goal) override;
     // A province of the path is colonial land for the country.
     bool PathCrossesColonialLand(const class CCountry* country) const;
 };

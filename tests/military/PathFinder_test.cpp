@@ -602,6 +602,107 @@ TEST_F(PathFinderTest, TransportAndSafeLandSearchesEqualThePlainFindersOnRandomW
     EXPECT_LT(found, compared * 9 / 10); // refusals are seen too
 }
 
+// A goal next to the start: over a plain record the path is the goal
+// alone; over a crossing alone (dearer, perhaps closed by warships) a way
+// round may be cheaper. Every neighbour pair of random worlds, with plain
+// records, crossings, both kinds between one pair in either order, enemy
+// armies and fleets, railroads and shore sea zones as goals, against the
+// finders' rules run through the whole search.
+TEST_F(PathFinderTest, LandSearchesToANeighbourEqualTheWholeSearch) {
+    int compared = 0, direct = 0, roundabout = 0;
+    for (int round = 0; round < 60; ++round) {
+        gRefSeed = static_cast<uint32_t>(round + 101);
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        CCountry* countries[3];
+        for (int i = 0; i < 3; ++i) countries[i] = Country(i + 1);
+        War(countries[0], countries[1]);
+        const int count = 8 + RefRand(14);
+        const int vegetations[] = {kVegetationClear, kVegetationClear, kVegetationForest, kVegetationForest, kVegetationWoodland, kVegetationDesert};
+        for (int id = 1; id <= count; ++id) {
+            const int topology = RefRand(8) == 0 ? kTopologyOcean : RefRand(5);
+            CProvince& p = Prov(id, topology, 1000 * (1 + RefRand(6)), 1000 * RefRand(4));
+            if (topology == kTopologyOcean) continue;
+            p.vegetation = vegetations[RefRand(6)];
+            p.railroadLevel = RefRand(4);
+            Own(p, countries[RefRand(3)]);
+        }
+        std::vector<int> seas;
+        for (int id = 1; id <= count; ++id)
+            if (GetProvince(id)->IsWater()) seas.push_back(id);
+        const int links = count + RefRand(count * 2);
+        for (int k = 0; k < links; ++k) {
+            const int a = 1 + RefRand(count), b = 1 + RefRand(count);
+            if (a == b || GetProvince(a)->IsNeighbour(b)) continue;
+            const int crossed = !seas.empty() && RefRand(4) == 0 ? seas[static_cast<size_t>(RefRand(static_cast<int>(seas.size())))] : 0;
+            Link(a, b, crossed);
+            // Now and then a second record of the other kind, after the first.
+            if (crossed && RefRand(3) == 0) Link(a, b);
+            else if (!crossed && !seas.empty() && RefRand(6) == 0) Link(a, b, seas[0]);
+        }
+        for (int id = 1; id <= count; ++id)
+            if (GetProvince(id)->IsWater()) GetProvince(id)->shore = RefRand(2);
+        std::vector<int> land;
+        for (int id = 1; id <= count; ++id)
+            if (GetProvince(id)->IsLand()) land.push_back(id);
+        if (land.empty()) continue;
+        for (int k = 0; k < 3; ++k) MakeArmy(countries[1], land[static_cast<size_t>(RefRand(static_cast<int>(land.size())))]);
+        for (int sea : seas)
+            if (RefRand(2) == 0) MakeFleet(countries[1], sea, 2);
+        CArmy* army = MakeArmy(countries[0], 0);
+        for (int a : land) {
+            if (army->province) GetProvince(army->province)->RemoveUnit(army);
+            army->province = a;
+            GetProvince(a)->AddUnit(army);
+            for (int k = 0; k < GetProvince(a)->GetAdjacencyCount(); ++k) {
+                const int b = GetProvince(a)->GetAdjacency(k).neighbour;
+                SCOPED_TRACE(testing::Message() << "round " << round << ": " << a << "->" << b);
+                for (const CUnit* mover : {static_cast<const CUnit*>(army), static_cast<const CUnit*>(nullptr)}) {
+                    CLandPathFinder land;
+                    plain_paths::CPlainLandFinder plainLand;
+                    const bool ok = land.Search(mover, a, b);
+                    ASSERT_EQ(ok, plainLand.Search(mover, a, b));
+                    ASSERT_EQ(Ids(land), Ids(plainLand));
+                    CSafeLandPathFinder safe;
+                    plain_paths::CPlainSafeLandFinder plainSafe;
+                    ASSERT_EQ(safe.Search(mover, a, b), plainSafe.Search(mover, a, b));
+                    ASSERT_EQ(Ids(safe), Ids(plainSafe));
+                    ++compared;
+                    if (ok) ++(land.PathLength() == 1 ? direct : roundabout);
+                }
+            }
+        }
+    }
+    EXPECT_GT(direct, compared / 2);
+    EXPECT_GT(roundabout, 0); // ways round a crossing are seen too
+}
+
+// The direct step over a crossing costs a quarter more: into a dear goal
+// the way round over two plain records with a railroad is cheaper, and the
+// search takes it.
+TEST_F(PathFinderTest, LandSearchGoesRoundADearCrossingToANeighbour) {
+    Prov(1);
+    Prov(2);
+    CProvince& goal = Prov(3, kTopologyMountain);
+    Prov(9, kTopologyOcean);
+    goal.vegetation = kVegetationForest;
+    GetProvince(2)->railroadLevel = 3;
+    Link(1, 3, 9);
+    Link(1, 2);
+    Link(2, 3);
+    CArmy* army = MakeArmy(Country(1), 1);
+    CLandPathFinder f;
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    plain_paths::CPlainLandFinder plain;
+    ASSERT_TRUE(plain.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), Ids(plain));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+    // A plain record beside the crossing: the goal at once.
+    Link(1, 3);
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), std::vector<int>{3});
+}
+
 // An army's entry terms: a province where a unit hostile to it stands, a
 // fleet, a canal province and an id off the map have none; a unit of its
 // own changes nothing; every field the key packs changes it; two provinces

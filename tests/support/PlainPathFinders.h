@@ -69,4 +69,14 @@ public:
     }
 };
 
+// The land finder's rules without its own search: every goal, a neighbour
+// of the start or not, is searched for.
+class CPlainLandFinder : public CPlainFinder<CLandPathFinder> {
+public:
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override {
+        return m_Rules.CanEnter(mover, goal, current, neighbour, record);
+    }
+};
+
 } // namespace plain_paths
