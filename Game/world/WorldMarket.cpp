@@ -1217,10 +1217,16 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
-    // Per pop type, the pops of the capital's cluster (in reverse order of
-    // the visit: each went to the head of the list) and the others.
-    std::vector<CPop*> heads[kPopTypeCount];
-    std::vector<CPop*> tails[kPopTypeCount];
+    // Per pop type the queue of one country's turn: the pops of the
+    // capital's cluster in reverse order of the visit (each goes to the
+    // head of the queue), then the others in order. A type's slots hold
+    // twice the country's places and the copies a walk asks for ahead: the
+    // queue starts in the middle, the heads written downwards and the
+    // others upwards from there.
+    static_assert(std::extent_v<decltype(m_BuyQueues)> == kPopTypeCount, "one queue a pop type");
+    CPop** queueSlots[kPopTypeCount] = {};
+    std::size_t queueBegin[kPopTypeCount] = {};
+    std::size_t queueEnd[kPopTypeCount] = {};
     const NeedLists needs;
     // Which entries of a type's plan (below) have supply, for one set of
     // the type's goods with supply.
@@ -1361,15 +1367,24 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 at.servedWithoutCash = true;
                 InvestAt(pop, country, investmentPrice);
             } else if (capital && province.cluster == capital) {
-                heads[type].push_back(&pop);
+                queueSlots[type][--queueBegin[type]] = &pop;
             } else {
-                tails[type].push_back(&pop);
+                queueSlots[type][queueEnd[type]++] = &pop;
             }
         };
         // A pop still without cash that was served so on the walk before
         // only invests (below), which it cannot with none unless the price
         // is below 0.
         const bool idleInvests = 3.2f * investmentPrice < 0.0f;
+        constexpr std::size_t kPopAhead = 8; // the copies of a queue's first pop after it
+        const auto places = static_cast<std::size_t>(PopsEnd(c) - PopsBegin(c));
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            std::vector<CPop*>& slots = m_BuyQueues[t];
+            if (slots.size() < 2 * places + kPopAhead) slots.resize(2 * places + kPopAhead);
+            queueSlots[t] = slots.data();
+            queueBegin[t] = places;
+            queueEnd[t] = places;
+        }
         if (sellFirst)
             SellAndPay(c, sort, !idleInvests);
         else
@@ -1769,11 +1784,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
-                    // The heads backwards, then the tails.
-                    std::vector<CPop*>& queue = heads[t];
-                    std::reverse(queue.begin(), queue.end());
-                    queue.insert(queue.end(), tails[t].begin(), tails[t].end());
-                    const std::size_t n = queue.size();
+                    CPop** const queue = queueSlots[t] + queueBegin[t];
+                    const std::size_t n = queueEnd[t] - queueBegin[t];
                     // Which tiers of the type have only goods with supply
                     // or without any offer, and whether any has supply.
                     const std::uint64_t plainGoods = supplied | unoffered;
@@ -1807,9 +1819,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     // far enough for a group of four bought in between.
                     // Past the end, the first pop again, so that no fetch
                     // ahead needs a test.
-                    constexpr std::size_t kPopAhead = 8;
                     constexpr std::size_t kRowAhead = 4;
-                    if (n > 0) queue.insert(queue.end(), kPopAhead, queue.front());
+                    if (n > 0) std::fill(queue + n, queue + n + kPopAhead, queue[0]);
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         PrefetchPopForWrite(at(i + kPopAhead));
@@ -1838,8 +1849,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     if (grouped > 0) buyFour(group, grouped, call);
                 }
-                heads[t].clear();
-                tails[t].clear();
             }
         };
         // Leaving out a zero keeps the cash as a plain sum would, unless the
