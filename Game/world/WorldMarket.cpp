@@ -205,8 +205,18 @@ void Store4(float* at, F4 v) {
 
 // Four flags as lanes: all bits set where one holds.
 I4 Flags4(const bool* at) {
+#if defined(__SSE2__)
+    // The four bytes widened to lanes; a flag's byte is 0 or 1.
+    std::int32_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    return reinterpret_cast<I4>(_mm_cmpgt_epi32(lanes, zero));
+#else
     const I4 v = {at[0], at[1], at[2], at[3]};
     return v != 0;
+#endif
 }
 
 // std::max(0.0f, v) lane by lane: a NaN and -0 give +0 too.
