@@ -205,8 +205,18 @@ void Store4(float* at, F4 v) {
 
 // Four flags as lanes: all bits set where one holds.
 I4 Flags4(const bool* at) {
+#if defined(__SSE2__)
+    // The four bytes widened to lanes; a flag's byte is 0 or 1.
+    std::int32_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    return reinterpret_cast<I4>(_mm_cmpgt_epi32(lanes, zero));
+#else
     const I4 v = {at[0], at[1], at[2], at[3]};
     return v != 0;
+#endif
 }
 
 // std::max(0.0f, v) lane by lane: a NaN and -0 give +0 too.
@@ -1217,10 +1227,16 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
-    // Per pop type, the pops of the capital's cluster (in reverse order of
-    // the visit: each went to the head of the list) and the others.
-    std::vector<CPop*> heads[kPopTypeCount];
-    std::vector<CPop*> tails[kPopTypeCount];
+    // Per pop type the queue of one country's turn: the pops of the
+    // capital's cluster in reverse order of the visit (each goes to the
+    // head of the queue), then the others in order. A type's slots hold
+    // twice the country's places and the copies a walk asks for ahead: the
+    // queue starts in the middle, the heads written downwards and the
+    // others upwards from there.
+    static_assert(std::extent_v<decltype(m_BuyQueues)> == kPopTypeCount, "one queue a pop type");
+    CPop** queueSlots[kPopTypeCount] = {};
+    std::size_t queueBegin[kPopTypeCount] = {};
+    std::size_t queueEnd[kPopTypeCount] = {};
     const NeedLists needs;
     // Which entries of a type's plan (below) have supply, for one set of
     // the type's goods with supply.
@@ -1361,15 +1377,24 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 at.servedWithoutCash = true;
                 InvestAt(pop, country, investmentPrice);
             } else if (capital && province.cluster == capital) {
-                heads[type].push_back(&pop);
+                queueSlots[type][--queueBegin[type]] = &pop;
             } else {
-                tails[type].push_back(&pop);
+                queueSlots[type][queueEnd[type]++] = &pop;
             }
         };
         // A pop still without cash that was served so on the walk before
         // only invests (below), which it cannot with none unless the price
         // is below 0.
         const bool idleInvests = 3.2f * investmentPrice < 0.0f;
+        constexpr std::size_t kPopAhead = 8; // the copies of a queue's first pop after it
+        const auto places = static_cast<std::size_t>(PopsEnd(c) - PopsBegin(c));
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            std::vector<CPop*>& slots = m_BuyQueues[t];
+            if (slots.size() < 2 * places + kPopAhead) slots.resize(2 * places + kPopAhead);
+            queueSlots[t] = slots.data();
+            queueBegin[t] = places;
+            queueEnd[t] = places;
+        }
         if (sellFirst)
             SellAndPay(c, sort, !idleInvests);
         else
@@ -1769,11 +1794,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
-                    // The heads backwards, then the tails.
-                    std::vector<CPop*>& queue = heads[t];
-                    std::reverse(queue.begin(), queue.end());
-                    queue.insert(queue.end(), tails[t].begin(), tails[t].end());
-                    const std::size_t n = queue.size();
+                    CPop** const queue = queueSlots[t] + queueBegin[t];
+                    const std::size_t n = queueEnd[t] - queueBegin[t];
                     // Which tiers of the type have only goods with supply
                     // or without any offer, and whether any has supply.
                     const std::uint64_t plainGoods = supplied | unoffered;
@@ -1807,9 +1829,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     // far enough for a group of four bought in between.
                     // Past the end, the first pop again, so that no fetch
                     // ahead needs a test.
-                    constexpr std::size_t kPopAhead = 8;
                     constexpr std::size_t kRowAhead = 4;
-                    if (n > 0) queue.insert(queue.end(), kPopAhead, queue.front());
+                    if (n > 0) std::fill(queue + n, queue + n + kPopAhead, queue[0]);
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         PrefetchPopForWrite(at(i + kPopAhead));
@@ -1838,8 +1859,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     if (grouped > 0) buyFour(group, grouped, call);
                 }
-                heads[t].clear();
-                tails[t].clear();
             }
         };
         // Leaving out a zero keeps the cash as a plain sum would, unless the

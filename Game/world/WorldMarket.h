@@ -195,6 +195,9 @@ private:
     // The places of one country's part that SellAndPay visits, kept for
     // its storage.
     std::vector<int> m_BusyPlaces;
+    // Per pop type the slots of the queue in which a country's pops buy
+    // (BuyPops), kept for their storage.
+    std::vector<CPop*> m_BuyQueues[RosterPart::kTypes];
 };
 
 // The market in force, or null.

@@ -1553,6 +1553,76 @@ TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
     GetProvince(30)->cluster = nullptr;
 }
 
+// The types buy in turn, in their order; within a type first the pops of
+// the capital's cluster, the one visited last first, then the others in the
+// order of the walk. So after the country has grown past the pops it had,
+// with every pop in the capital's cluster and with none.
+TEST_F(MarketWorld, EachTypeBuysTheCapitalClusterBackwardsThenTheOthers) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[4].goods[kGrain] = 1.0f;
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& c = MakeCountry(1);
+    CLandCluster home;
+    c.capital = 11;
+    int made = 0;
+    auto add = [&](int province, int pops) {
+        for (int k = 0; k < pops; ++k) AddPop(c, province, made++ % 3 == 0 ? 4 : 7, 1.0f, 50.0f);
+    };
+    add(10, 2);
+    add(11, 3);
+    add(12, 1);
+    add(13, 2);
+    GetProvince(11)->cluster = &home;
+    GetProvince(13)->cluster = &home;
+    auto expected = [&] {
+        std::vector<CPop*> order;
+        for (int type : {4, 7}) {
+            std::vector<CPop*> heads;
+            std::vector<CPop*> tails;
+            for (CPop* pop : PopsInListOrder())
+                if (pop->type == type) (pop->province->cluster == &home ? heads : tails).push_back(pop);
+            order.insert(order.end(), heads.rbegin(), heads.rend());
+            order.insert(order.end(), tails.begin(), tails.end());
+        }
+        return order;
+    };
+    CWorldMarket& m = Market();
+    // With the world's grain for k and a half wants (a want is 0.001), the
+    // pop left with half its want is the k-th to buy.
+    auto buying = [&](std::size_t n) {
+        std::vector<CPop*> order;
+        for (std::size_t k = 0; k < n; ++k) {
+            m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
+            m.PopsBuy();
+            for (CPop* pop : PopsInListOrder())
+                if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
+        }
+        return order;
+    };
+    auto clusters = [&](CLandCluster* cluster) {
+        for (int id : c.ownedProvinces) GetProvince(id)->cluster = cluster;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"heads and tails of two types", [] {}},
+        {"the country grows past the pops it had", [&] {
+             add(12, 4);
+             add(14, 5);
+             add(10, 3);
+             GetProvince(14)->cluster = &home;
+         }},
+        {"every pop in the capital's cluster", [&] { clusters(&home); }},
+        {"no pop in the capital's cluster", [&] { clusters(nullptr); }},
+    };
+    for (const auto& change : changes) {
+        change.change();
+        EXPECT_EQ(buying(PopsInListOrder().size()), expected()) << change.what;
+    }
+    clusters(nullptr);
+}
+
 // The pops buy in the order of the country's provinces and of each
 // province's list, however many provinces and pops each has: the world's
 // grain goes to the first nine and a half of them.
