@@ -67,6 +67,18 @@ int BlockKey(int x, int y, int z) {
 
 using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
 
+// The places of a shaded block's pixels in its id list: a block of one id
+// leaves its places (all 0) to be laid by their first reader, which its
+// first drawing without tiles is not.
+const uint8_t* Places(SCachedBlock& blk) {
+    uint8_t* const places = blk.grid.get() + 32 * 32;
+    if (!blk.placesLaid) {
+        std::memset(places, 0, 32 * 32);
+        blk.placesLaid = true;
+    }
+    return places;
+}
+
 // The slot of the block of (x, y) at level z among a thread's decoded
 // blocks.
 size_t CacheSlot(int x, int y, int z) {
@@ -228,7 +240,7 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
     }
     if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
     const uint8_t* shade = blk.grid.get();
-    const uint8_t* place = shade + 32 * 32;
+    const uint8_t* place = Places(blk);
     uint16_t* codes = blk.codes.get();
     constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
     blk.codesPlaced = blk.ids.size() > 1 && blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
@@ -291,7 +303,7 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& bl
     const uint32_t* byPlace[256];
     for (int i = 0; i < ids; ++i)
         byPlace[i] = tables[selectors[i]];
-    const uint8_t* places = blk.grid.get() + 32 * 32;
+    const uint8_t* places = Places(blk);
     const uint8_t* tiles = blk.tiles.get();
     for (int j = 0; j < 32; ++j) {
         uint16_t* dst = out + static_cast<size_t>(j) * pitch;
@@ -410,9 +422,9 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
     uint8_t* const shade = blk.grid.get();
     uint8_t* const index = shade + 32 * 32;
     // A block of one id (inside a province, out at sea) has every place 0:
-    // its cells need not lay theirs.
+    // its cells need not lay theirs, nor its first drawing read them.
     const bool oneId = blk.ids.size() == 1;
-    if (oneId) std::memset(index, 0, 32 * 32);
+    blk.placesLaid = !oneId;
     for (const SBlockCell& c : blk.cells) {
         const int cx = c.x, cy = c.y, S = c.shade;
         uint8_t* const at = shade + cy * 32 + cx;
@@ -480,11 +492,24 @@ inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
         static_cast<uint32_t>(_mm_movemask_epi8(a)) << 1 | static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16;
     return ~same | 1u;
 }
+// The same where the shade alone changes.
+inline uint32_t ShadeRunStarts(const uint8_t* sh) {
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(sh + 1), load(sh)))) << 1 |
+                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(sh + 16), load(sh + 15)))) << 16;
+    return ~same | 1u;
+}
 #else
 inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
     uint32_t bits = 1;
     for (int i = 1; i < 32; ++i)
         if (sh[i] != sh[i - 1] || ix[i] != ix[i - 1]) bits |= 1u << i;
+    return bits;
+}
+inline uint32_t ShadeRunStarts(const uint8_t* sh) {
+    uint32_t bits = 1;
+    for (int i = 1; i < 32; ++i)
+        if (sh[i] != sh[i - 1]) bits |= 1u << i;
     return bits;
 }
 #endif
@@ -494,6 +519,21 @@ inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
 // scrolled into view is often drawn once).
 void FillRowsByRuns(const SCachedBlock& blk, const uint16_t* const* colours, uint16_t* out, int pitch) {
     const uint8_t* sh = blk.grid.get();
+    if (!blk.placesLaid) {
+        // One id: runs of one shade.
+        const uint16_t* const only = colours[0];
+        for (int j = 0; j < 32; ++j, sh += 32) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            uint64_t bits = ShadeRunStarts(sh) | uint64_t{1} << 32;
+            int i = 0;
+            while ((bits &= bits - 1) != 0) {
+                const int k = std::countr_zero(bits);
+                FillPixels(row + i, k - i, only[sh[i]]);
+                i = k;
+            }
+        }
+        return;
+    }
     const uint8_t* ix = sh + 32 * 32;
     for (int j = 0; j < 32; ++j, sh += 32, ix += 32) {
         uint16_t* row = out + static_cast<size_t>(j) * pitch;
@@ -527,7 +567,7 @@ inline void LookUpRow(uint16_t* row, const uint16_t* code, const uint16_t* colou
 // drawing it without tiles fills.
 void MakeSpans(SCachedBlock& blk) {
     const uint8_t* const shade = blk.grid.get();
-    const uint8_t* const index = shade + 32 * 32;
+    const uint8_t* const index = Places(blk);
     // Gathered here, then kept at their count.
     SCachedBlock::SSpan spans[32 * 32];
     int count = 0;
@@ -665,7 +705,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             }
             for (int j = 0; j < 32; ++j, code += 32) LookUpRow(out + static_cast<size_t>(j) * pitch, code, c);
         } else {
-            const uint8_t* place = blk.grid.get() + 32 * 32;
+            const uint8_t* place = Places(blk);
             for (int j = 0; j < 32; ++j, code += 32, place += 32) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
                 for (int i = 0; i < 32; ++i) row[i] = tiledColours[place[i]][code[i]];
@@ -690,7 +730,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         } else if (blk.pixelwise) {
             // Short runs: pixel by pixel costs less than the runs' branches.
             const uint8_t* shade = blk.grid.get();
-            const uint8_t* place = shade + 32 * 32;
+            const uint8_t* place = Places(blk);
             for (int j = 0; j < 32; ++j) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
                 for (int i = 0; i < 32; ++i)
