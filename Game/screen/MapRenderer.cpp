@@ -425,9 +425,34 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
     // its cells need not lay theirs, nor its first drawing read them.
     const bool oneId = blk.ids.size() == 1;
     blk.placesLaid = !oneId;
-    for (const SBlockCell& c : blk.cells) {
+    const SBlockCell* const cells = blk.cells.data();
+    const size_t count = blk.cells.size();
+    for (size_t k = 0; k < count; ++k) {
+        const SBlockCell& c = cells[k];
         const int cx = c.x, cy = c.y, S = c.shade;
         uint8_t* const at = shade + cy * 32 + cx;
+        if (c.log2 == 0 && k + 4 <= count) {
+            // The four samples of a split node of side 2 come together, far
+            // end first: (1, 1), (0, 1), (1, 0), (0, 0) of the node. Its
+            // rows are laid two samples at a time.
+            const SBlockCell* q = cells + k;
+            const int x0 = q[3].x, y0 = q[3].y;
+            const uint16_t top = static_cast<uint16_t>(q[3].shade | q[2].shade << 8);
+            const uint16_t bottom = static_cast<uint16_t>(q[1].shade | q[0].shade << 8);
+            std::memcpy(&g[y0][x0], &top, 2);
+            std::memcpy(&g[y0 + 1][x0], &bottom, 2);
+            uint8_t* const corner = shade + y0 * 32 + x0;
+            std::memcpy(corner, &top, 2);
+            std::memcpy(corner + 32, &bottom, 2);
+            if (!oneId) {
+                const uint16_t upper = static_cast<uint16_t>(q[3].index | q[2].index << 8);
+                const uint16_t lower = static_cast<uint16_t>(q[1].index | q[0].index << 8);
+                std::memcpy(index + y0 * 32 + x0, &upper, 2);
+                std::memcpy(index + y0 * 32 + x0 + 32, &lower, 2);
+            }
+            k += 3;
+            continue;
+        }
         if (c.log2 == 0) {
             g[cy][cx] = static_cast<uint8_t>(S);
             *at = static_cast<uint8_t>(S);
