@@ -958,6 +958,27 @@ inline void CopyPixels(uint16_t* dst, const uint16_t* src, int n) {
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
 }
 
+// Rows of kVectors x 8 pixels from src (rows srcPitch apart, from row sy
+// of `height` on, back to row 0 after the last) to dst (rows dstPitch
+// apart, each at a cache line's start): the whole cache lines of CopyPixels
+// with the row's checks made once for all rows.
+template <int kVectors>
+void StreamRows(uint8_t* dst, size_t dstPitch, const uint8_t* src, size_t srcPitch, int sy, int height, int rows) {
+#if defined(__SSE2__)
+    for (int j = 0; j < rows; ++j, dst += dstPitch) {
+        const auto* from = reinterpret_cast<const __m128i*>(src + static_cast<size_t>(sy) * srcPitch);
+        auto* to = reinterpret_cast<__m128i*>(dst);
+        for (int i = 0; i < kVectors; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
+        if (++sy == height) sy = 0;
+    }
+#else
+    for (int j = 0; j < rows; ++j, dst += dstPitch) {
+        std::memcpy(dst, src + static_cast<size_t>(sy) * srcPitch, kVectors * 16);
+        if (++sy == height) sy = 0;
+    }
+#endif
+}
+
 } // namespace
 
 void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
@@ -986,6 +1007,19 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
                 const int sx = (ox + r.left) % image->width;
                 const int first = std::min(r.right - r.left, image->width - sx);
                 int sy = (oy + from) % image->height;
+                if (first == r.right - r.left && (first == 32 || first == 64) && target->pitch % 64 == 0 &&
+                    (reinterpret_cast<uintptr_t>(tp + static_cast<size_t>(r.left) * 2) & 63) == 0) {
+                    // One piece of one or two blocks' width, whole lines in
+                    // every row (the columns a scroll brings in).
+                    uint8_t* const dst = tp + static_cast<size_t>(from) * target->pitch + static_cast<size_t>(r.left) * 2;
+                    const uint8_t* const src = sp + static_cast<size_t>(sx) * 2;
+                    const size_t dp = static_cast<size_t>(target->pitch), spitch = static_cast<size_t>(image->pitch);
+                    if (first == 32)
+                        StreamRows<4>(dst, dp, src, spitch, sy, image->height, to - from);
+                    else
+                        StreamRows<8>(dst, dp, src, spitch, sy, image->height, to - from);
+                    continue;
+                }
                 for (int j = from; j < to; ++j) {
                     const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
                     auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + r.left;
