@@ -839,15 +839,27 @@ void RenderDirtyBlocks() {
     std::vector<SBlockJob> jobs;
     // Bottom row first, right to left: the neighbours a block reads are
     // then mostly blocks already rendered, whose edges are kept.
-    for (int r = v.rows - 1; r >= 0; --r)
+    for (int r = v.rows - 1; r >= 0; --r) {
+        uint8_t* const row = v.dirty.data() + static_cast<size_t>(r) * v.columns;
+        // A scroll marks a block or two of each row: the row is looked
+        // through eight blocks at a time from its right end.
         for (int c = v.columns - 1; c >= 0; --c) {
-            uint8_t& d = v.dirty[static_cast<size_t>(r) * v.columns + c];
+            if (c >= 7) {
+                uint64_t eight;
+                std::memcpy(&eight, row + c - 7, 8);
+                if (eight == 0) {
+                    c -= 7;
+                    continue;
+                }
+            }
+            uint8_t& d = row[c];
             if (!d) continue;
             d = 0;
             const int ix = (v.image->wrapOriginX + 32 * c) % w, iy = (v.image->wrapOriginY + 32 * r) % h;
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
+    }
     // The work in cells: a block costs about as much as 110 cells of its
     // own, and its tiles about as much as 256; one not rendered lately is
     // decoded and shaded first (with the edges of its neighbours), which
