@@ -485,7 +485,8 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             FillSquare(at, lg, static_cast<uint8_t>(S));
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
-            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
+            // The top row, S + i x top at pixel i, as the rows below are laid.
+            FillShadeRow(&g[cy][cx], size, S * 65536 + 32768, -top);
             const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
             int left = S * 65536, right = s10 * 65536;
             for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
