@@ -67,6 +67,18 @@ int BlockKey(int x, int y, int z) {
 
 using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
 
+// The places of a shaded block's pixels in its id list: a block of one id
+// leaves its places (all 0) to be laid by their first reader, which its
+// first drawing without tiles is not.
+const uint8_t* Places(SCachedBlock& blk) {
+    uint8_t* const places = blk.grid.get() + 32 * 32;
+    if (!blk.placesLaid) {
+        std::memset(places, 0, 32 * 32);
+        blk.placesLaid = true;
+    }
+    return places;
+}
+
 // The slot of the block of (x, y) at level z among a thread's decoded
 // blocks.
 size_t CacheSlot(int x, int y, int z) {
@@ -228,7 +240,7 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
     }
     if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
     const uint8_t* shade = blk.grid.get();
-    const uint8_t* place = shade + 32 * 32;
+    const uint8_t* place = Places(blk);
     uint16_t* codes = blk.codes.get();
     constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
     blk.codesPlaced = blk.ids.size() > 1 && blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
@@ -291,7 +303,7 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& bl
     const uint32_t* byPlace[256];
     for (int i = 0; i < ids; ++i)
         byPlace[i] = tables[selectors[i]];
-    const uint8_t* places = blk.grid.get() + 32 * 32;
+    const uint8_t* places = Places(blk);
     const uint8_t* tiles = blk.tiles.get();
     for (int j = 0; j < 32; ++j) {
         uint16_t* dst = out + static_cast<size_t>(j) * pitch;
@@ -410,12 +422,37 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
     uint8_t* const shade = blk.grid.get();
     uint8_t* const index = shade + 32 * 32;
     // A block of one id (inside a province, out at sea) has every place 0:
-    // its cells need not lay theirs.
+    // its cells need not lay theirs, nor its first drawing read them.
     const bool oneId = blk.ids.size() == 1;
-    if (oneId) std::memset(index, 0, 32 * 32);
-    for (const SBlockCell& c : blk.cells) {
+    blk.placesLaid = !oneId;
+    const SBlockCell* const cells = blk.cells.data();
+    const size_t count = blk.cells.size();
+    for (size_t k = 0; k < count; ++k) {
+        const SBlockCell& c = cells[k];
         const int cx = c.x, cy = c.y, S = c.shade;
         uint8_t* const at = shade + cy * 32 + cx;
+        if (c.log2 == 0 && k + 4 <= count) {
+            // The four samples of a split node of side 2 come together, far
+            // end first: (1, 1), (0, 1), (1, 0), (0, 0) of the node. Its
+            // rows are laid two samples at a time.
+            const SBlockCell* q = cells + k;
+            const int x0 = q[3].x, y0 = q[3].y;
+            const uint16_t top = static_cast<uint16_t>(q[3].shade | q[2].shade << 8);
+            const uint16_t bottom = static_cast<uint16_t>(q[1].shade | q[0].shade << 8);
+            std::memcpy(&g[y0][x0], &top, 2);
+            std::memcpy(&g[y0 + 1][x0], &bottom, 2);
+            uint8_t* const corner = shade + y0 * 32 + x0;
+            std::memcpy(corner, &top, 2);
+            std::memcpy(corner + 32, &bottom, 2);
+            if (!oneId) {
+                const uint16_t upper = static_cast<uint16_t>(q[3].index | q[2].index << 8);
+                const uint16_t lower = static_cast<uint16_t>(q[1].index | q[0].index << 8);
+                std::memcpy(index + y0 * 32 + x0, &upper, 2);
+                std::memcpy(index + y0 * 32 + x0 + 32, &lower, 2);
+            }
+            k += 3;
+            continue;
+        }
         if (c.log2 == 0) {
             g[cy][cx] = static_cast<uint8_t>(S);
             *at = static_cast<uint8_t>(S);
@@ -448,7 +485,8 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             FillSquare(at, lg, static_cast<uint8_t>(S));
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
-            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
+            // The top row, S + i x top at pixel i, as the rows below are laid.
+            FillShadeRow(&g[cy][cx], size, S * 65536 + 32768, -top);
             const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
             int left = S * 65536, right = s10 * 65536;
             for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
@@ -480,11 +518,24 @@ inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
         static_cast<uint32_t>(_mm_movemask_epi8(a)) << 1 | static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16;
     return ~same | 1u;
 }
+// The same where the shade alone changes.
+inline uint32_t ShadeRunStarts(const uint8_t* sh) {
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(sh + 1), load(sh)))) << 1 |
+                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(sh + 16), load(sh + 15)))) << 16;
+    return ~same | 1u;
+}
 #else
 inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
     uint32_t bits = 1;
     for (int i = 1; i < 32; ++i)
         if (sh[i] != sh[i - 1] || ix[i] != ix[i - 1]) bits |= 1u << i;
+    return bits;
+}
+inline uint32_t ShadeRunStarts(const uint8_t* sh) {
+    uint32_t bits = 1;
+    for (int i = 1; i < 32; ++i)
+        if (sh[i] != sh[i - 1]) bits |= 1u << i;
     return bits;
 }
 #endif
@@ -494,6 +545,21 @@ inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
 // scrolled into view is often drawn once).
 void FillRowsByRuns(const SCachedBlock& blk, const uint16_t* const* colours, uint16_t* out, int pitch) {
     const uint8_t* sh = blk.grid.get();
+    if (!blk.placesLaid) {
+        // One id: runs of one shade.
+        const uint16_t* const only = colours[0];
+        for (int j = 0; j < 32; ++j, sh += 32) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            uint64_t bits = ShadeRunStarts(sh) | uint64_t{1} << 32;
+            int i = 0;
+            while ((bits &= bits - 1) != 0) {
+                const int k = std::countr_zero(bits);
+                FillPixels(row + i, k - i, only[sh[i]]);
+                i = k;
+            }
+        }
+        return;
+    }
     const uint8_t* ix = sh + 32 * 32;
     for (int j = 0; j < 32; ++j, sh += 32, ix += 32) {
         uint16_t* row = out + static_cast<size_t>(j) * pitch;
@@ -527,7 +593,7 @@ inline void LookUpRow(uint16_t* row, const uint16_t* code, const uint16_t* colou
 // drawing it without tiles fills.
 void MakeSpans(SCachedBlock& blk) {
     const uint8_t* const shade = blk.grid.get();
-    const uint8_t* const index = shade + 32 * 32;
+    const uint8_t* const index = Places(blk);
     // Gathered here, then kept at their count.
     SCachedBlock::SSpan spans[32 * 32];
     int count = 0;
@@ -665,7 +731,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             }
             for (int j = 0; j < 32; ++j, code += 32) LookUpRow(out + static_cast<size_t>(j) * pitch, code, c);
         } else {
-            const uint8_t* place = blk.grid.get() + 32 * 32;
+            const uint8_t* place = Places(blk);
             for (int j = 0; j < 32; ++j, code += 32, place += 32) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
                 for (int i = 0; i < 32; ++i) row[i] = tiledColours[place[i]][code[i]];
@@ -690,7 +756,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         } else if (blk.pixelwise) {
             // Short runs: pixel by pixel costs less than the runs' branches.
             const uint8_t* shade = blk.grid.get();
-            const uint8_t* place = shade + 32 * 32;
+            const uint8_t* place = Places(blk);
             for (int j = 0; j < 32; ++j) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
                 for (int i = 0; i < 32; ++i)
@@ -774,15 +840,27 @@ void RenderDirtyBlocks() {
     std::vector<SBlockJob> jobs;
     // Bottom row first, right to left: the neighbours a block reads are
     // then mostly blocks already rendered, whose edges are kept.
-    for (int r = v.rows - 1; r >= 0; --r)
+    for (int r = v.rows - 1; r >= 0; --r) {
+        uint8_t* const row = v.dirty.data() + static_cast<size_t>(r) * v.columns;
+        // A scroll marks a block or two of each row: the row is looked
+        // through eight blocks at a time from its right end.
         for (int c = v.columns - 1; c >= 0; --c) {
-            uint8_t& d = v.dirty[static_cast<size_t>(r) * v.columns + c];
+            if (c >= 7) {
+                uint64_t eight;
+                std::memcpy(&eight, row + c - 7, 8);
+                if (eight == 0) {
+                    c -= 7;
+                    continue;
+                }
+            }
+            uint8_t& d = row[c];
             if (!d) continue;
             d = 0;
             const int ix = (v.image->wrapOriginX + 32 * c) % w, iy = (v.image->wrapOriginY + 32 * r) % h;
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
+    }
     // The work in cells: a block costs about as much as 110 cells of its
     // own, and its tiles about as much as 256; one not rendered lately is
     // decoded and shaded first (with the edges of its neighbours), which
@@ -893,6 +971,27 @@ inline void CopyPixels(uint16_t* dst, const uint16_t* src, int n) {
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
 }
 
+// Rows of kVectors x 8 pixels from src (rows srcPitch apart, from row sy
+// of `height` on, back to row 0 after the last) to dst (rows dstPitch
+// apart, each at a cache line's start): the whole cache lines of CopyPixels
+// with the row's checks made once for all rows.
+template <int kVectors>
+void StreamRows(uint8_t* dst, size_t dstPitch, const uint8_t* src, size_t srcPitch, int sy, int height, int rows) {
+#if defined(__SSE2__)
+    for (int j = 0; j < rows; ++j, dst += dstPitch) {
+        const auto* from = reinterpret_cast<const __m128i*>(src + static_cast<size_t>(sy) * srcPitch);
+        auto* to = reinterpret_cast<__m128i*>(dst);
+        for (int i = 0; i < kVectors; ++i) _mm_stream_si128(to + i, _mm_loadu_si128(from + i));
+        if (++sy == height) sy = 0;
+    }
+#else
+    for (int j = 0; j < rows; ++j, dst += dstPitch) {
+        std::memcpy(dst, src + static_cast<size_t>(sy) * srcPitch, kVectors * 16);
+        if (++sy == height) sy = 0;
+    }
+#endif
+}
+
 } // namespace
 
 void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
@@ -921,6 +1020,19 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
                 const int sx = (ox + r.left) % image->width;
                 const int first = std::min(r.right - r.left, image->width - sx);
                 int sy = (oy + from) % image->height;
+                if (first == r.right - r.left && (first == 32 || first == 64) && target->pitch % 64 == 0 &&
+                    (reinterpret_cast<uintptr_t>(tp + static_cast<size_t>(r.left) * 2) & 63) == 0) {
+                    // One piece of one or two blocks' width, whole lines in
+                    // every row (the columns a scroll brings in).
+                    uint8_t* const dst = tp + static_cast<size_t>(from) * target->pitch + static_cast<size_t>(r.left) * 2;
+                    const uint8_t* const src = sp + static_cast<size_t>(sx) * 2;
+                    const size_t dp = static_cast<size_t>(target->pitch), spitch = static_cast<size_t>(image->pitch);
+                    if (first == 32)
+                        StreamRows<4>(dst, dp, src, spitch, sy, image->height, to - from);
+                    else
+                        StreamRows<8>(dst, dp, src, spitch, sy, image->height, to - from);
+                    continue;
+                }
                 for (int j = from; j < to; ++j) {
                     const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
                     auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + r.left;

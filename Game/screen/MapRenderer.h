@@ -43,8 +43,9 @@ struct SBlockRenderBuffers {
         std::vector<uint16_t> ids;
         std::vector<SBlockCell> cells;
         // Once shaded: the relief shade of every pixel, then the place of
-        // its id in the id list (32 x 32 each).
-        bool shaded = false;
+        // its id in the id list (32 x 32 each), the places once laid (a
+        // block of one id lays them when they are first read).
+        bool shaded = false, placesLaid = false;
         std::unique_ptr<uint8_t[]> grid;
         // The same as runs along each row: row j's are rowStart[j] ..
         // rowStart[j + 1] - 1.

@@ -709,6 +709,63 @@ TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
     }
 }
 
+// A block of one id leaves its pixels' places unlaid at its first drawing
+// without tiles; the drawings after it that read them see places 0, also
+// where its kept block took over the slot of a block of several ids whose
+// places lie there still: drawn again without tiles (its runs made then),
+// with the tiles, and the same in the other order.
+TEST_F(GeneratedMapView, ABlockOfOneIdDrawsAsThePlainComputationAfterABlockOfSeveral) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    const CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    const int z = 2, s = 32 << z;
+    const CLightmap::Level& real = Lightmap().GetLevel(z);
+    std::vector<uint32_t> offsets = real.offsets;
+    std::vector<uint8_t> data = real.data;
+    // 64 cells of 4 x 4 with shades of their own; three ids in the block of
+    // column 10, one in the blocks 64 columns on (the same kept slot).
+    std::vector<int> tree(1 + 4 + 16, 1);
+    tree.insert(tree.end(), 64, 0);
+    std::vector<int> indices, shades;
+    for (int i = 0; i < 64; ++i) {
+        indices.push_back(2 - i % 3);
+        shades.push_back((i * 11) % 64);
+    }
+    const int row = 10, several = 10, one = several + 64;
+    ASSERT_LT(one, real.columns);
+    auto lay = [&](int column, const std::vector<uint8_t>& bytes) {
+        offsets[static_cast<size_t>(row) * real.columns + column] = static_cast<uint32_t>(data.size());
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    };
+    lay(several, maptest::Block({100, 103, 106}, tree, indices, shades));
+    lay(one, maptest::Block({103}, tree, {}, shades));
+    std::string why;
+    ASSERT_TRUE(Lightmap().InstallLevel(z, std::move(offsets), std::move(data), &why)) << why;
+    for (const bool tilesSecond : {false, true}) {
+        SCOPED_TRACE(tilesSecond ? "with the tiles second" : "with the tiles third");
+        auto buffers = std::make_unique<SBlockRenderBuffers>();
+        auto draw = [&](int c, int mode, const char* what) {
+            SCOPED_TRACE(what);
+            RecolourMap(0, mode);
+            RefreshMapColourTable();
+            buffers->Clear();
+            std::vector<uint16_t> px(32 * 32);
+            RenderMapBlock(c * s, row * s, z, px.data(), 32, *buffers);
+            EXPECT_TRUE(px == PlainBlock(c * s, row * s, z, &sheet, palette));
+        };
+        draw(several, 1, "three ids, with the tiles");
+        draw(several, 0, "three ids, without them");
+        draw(several, 0, "three ids, again");
+        draw(one, 0, "one id, first drawing");
+        if (tilesSecond) draw(one, 1, "one id, with the tiles");
+        draw(one, 0, "one id, drawn again");
+        draw(one, 0, "one id, from its runs");
+        if (!tilesSecond) draw(one, 1, "one id, with the tiles");
+    }
+}
+
 // The colours a renderer's buffers keep from frame to frame follow every
 // change of what they are made from: the provinces' colours, their shades,
 // the colour table, the tile palette and the pixel format (with the tile
