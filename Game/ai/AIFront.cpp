@@ -524,6 +524,9 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     m_Reserve.RemoveAll();
     for (CUnit* u : m_Armies)
         if (u && u->owner == k) working.push_back(u);
+    // The army list as the working list was taken from it: while it holds
+    // the same stamp after the merges, every working army is still held.
+    const uint64_t armiesTaken = m_Armies.GetChangeStamp();
     DeleteEnemyRecords();
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
@@ -542,6 +545,10 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
     // The marks of the enemy records' provinces (none are left from before).
     uint64_t enemyMarks = 0;
+    // The last enemy controller asked whether it is a computer country (a
+    // country object is one or not for its whole life): one that was is
+    // not asked again.
+    const CCountry* askedHuman = nullptr;
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -621,8 +628,14 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     }
                 }
                 m_EnemyDivisions += e->divisions;
-                if (!m_FacingHuman && c && c != k && !c->IsAI()) m_FacingHuman = true;
-                if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;
+                if (!m_FacingHuman && c != askedHuman && c && c != k) {
+                    askedHuman = c;
+                    if (!c->IsAI()) m_FacingHuman = true;
+                }
+                // Once one enemy neighbour is more than wasteland, the others'
+                // land is not looked at.
+                if (allWaste && !(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster)))
+                    allWaste = false;
             } else if (c == k) {
                 if (++ownNeighbours == 1) firstOwnNeighbour = n;
                 if (CAIFrontProvince* o = FindFrontProvince(n->number)) r->neighbours.push_back(o);
@@ -675,9 +688,11 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
             }
 
     // Armies merged away meanwhile are gone from the army list (and may be
-    // deleted): the working list keeps only those still held.
-    working.erase(std::remove_if(working.begin(), working.end(), [&](CUnit* u) { return !m_Armies.Contains(u); }),
-                  working.end());
+    // deleted): the working list keeps only those still held. An army list
+    // that never changed still holds them all.
+    if (m_Armies.GetChangeStamp() != armiesTaken)
+        working.erase(std::remove_if(working.begin(), working.end(), [&](CUnit* u) { return !m_Armies.Contains(u); }),
+                      working.end());
     int n = 0;
     for (CUnit* u : working) n += u->DivisionCount();
     n += static_cast<int>(raising.size());
