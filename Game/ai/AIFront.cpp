@@ -549,6 +549,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     // country object is one or not for its whole life): one that was is
     // not asked again.
     const CCountry* askedHuman = nullptr;
+    // The evaluation leaves the map as it is.
+    const CLandNeighbourTable land = LandNeighbourTable();
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -581,7 +583,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         bool enemyNeighbour = false, allWaste = true;
         // Nothing in the walk changes a relation.
         CAtWarMemo atWar(k);
-        for (const int id : LandNeighboursOf(r->province)) {
+        for (const int id : land.Of(r->province)) {
             CProvince* n = GetProvince(id);
             CCountry* c = n->controller;
             const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
@@ -934,9 +936,10 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
                 break;
             }
     }
+    const CLandNeighbourTable land = LandNeighbourTable();
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
-        for (const int id : LandNeighboursOf(p->number)) {
+        for (const int id : land.Of(p->number)) {
             const CProvince* n = GetProvince(id);
             if (AtWar(k, n->controller) || (n->controller == k && n->occupied > 0.0f)) return true;
         }
