@@ -524,6 +524,9 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     m_Reserve.RemoveAll();
     for (CUnit* u : m_Armies)
         if (u && u->owner == k) working.push_back(u);
+    // The army list as the working list was taken from it: while it holds
+    // the same stamp after the merges, every working army is still held.
+    const uint64_t armiesTaken = m_Armies.GetChangeStamp();
     DeleteEnemyRecords();
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
@@ -542,6 +545,12 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
     // The marks of the enemy records' provinces (none are left from before).
     uint64_t enemyMarks = 0;
+    // The last enemy controller asked whether it is a computer country (a
+    // country object is one or not for its whole life): one that was is
+    // not asked again.
+    const CCountry* askedHuman = nullptr;
+    // The evaluation leaves the map as it is.
+    const CLandNeighbourTable land = LandNeighbourTable();
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -574,7 +583,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         bool enemyNeighbour = false, allWaste = true;
         // Nothing in the walk changes a relation.
         CAtWarMemo atWar(k);
-        for (const int id : LandNeighboursOf(r->province)) {
+        for (const int id : land.Of(r->province)) {
             CProvince* n = GetProvince(id);
             CCountry* c = n->controller;
             const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
@@ -621,8 +630,14 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     }
                 }
                 m_EnemyDivisions += e->divisions;
-                if (!m_FacingHuman && c && c != k && !c->IsAI()) m_FacingHuman = true;
-                if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;
+                if (!m_FacingHuman && c != askedHuman && c && c != k) {
+                    askedHuman = c;
+                    if (!c->IsAI()) m_FacingHuman = true;
+                }
+                // Once one enemy neighbour is more than wasteland, the others'
+                // land is not looked at.
+                if (allWaste && !(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster)))
+                    allWaste = false;
             } else if (c == k) {
                 if (++ownNeighbours == 1) firstOwnNeighbour = n;
                 if (CAIFrontProvince* o = FindFrontProvince(n->number)) r->neighbours.push_back(o);
@@ -675,9 +690,11 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
             }
 
     // Armies merged away meanwhile are gone from the army list (and may be
-    // deleted): the working list keeps only those still held.
-    working.erase(std::remove_if(working.begin(), working.end(), [&](CUnit* u) { return !m_Armies.Contains(u); }),
-                  working.end());
+    // deleted): the working list keeps only those still held. An army list
+    // that never changed still holds them all.
+    if (m_Armies.GetChangeStamp() != armiesTaken)
+        working.erase(std::remove_if(working.begin(), working.end(), [&](CUnit* u) { return !m_Armies.Contains(u); }),
+                      working.end());
     int n = 0;
     for (CUnit* u : working) n += u->DivisionCount();
     n += static_cast<int>(raising.size());
@@ -919,9 +936,10 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
                 break;
             }
     }
+    const CLandNeighbourTable land = LandNeighbourTable();
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
-        for (const int id : LandNeighboursOf(p->number)) {
+        for (const int id : land.Of(p->number)) {
             const CProvince* n = GetProvince(id);
             if (AtWar(k, n->controller) || (n->controller == k && n->occupied > 0.0f)) return true;
         }

@@ -558,6 +558,8 @@ void CAIKing::UpdateFronts() {
     std::vector<CProvinceCluster*>& clusters = *lentClusters;
     for (CProvinceCluster* l : own->clusters)
         if (l && l->AsLand()) clusters.push_back(l);
+    // Nothing below changes the map.
+    const CLandNeighbourTable land = LandNeighbourTable();
     CLentList<CProvince*> lentProvinces(provincePool);
     std::vector<CProvince*>& provinces = *lentProvinces; // one cluster's, reused from cluster to cluster
     for (CProvinceCluster* l : clusters) {
@@ -577,7 +579,7 @@ void CAIKing::UpdateFronts() {
             // The first threatening neighbour settles both marks. Colonial
             // land is never threatened.
             bool safe = true;
-            for (const int id : LandNeighboursOf(p->number)) {
+            for (const int id : land.Of(p->number)) {
                 const CProvince* n = GetProvince(id);
                 if (!threatens(*n)) continue;
                 if (!p->IsColonialLandFor(own)) safe = false;
@@ -592,7 +594,7 @@ void CAIKing::UpdateFronts() {
                 CAIFront* f1 = nullptr;
                 CAIFront* f2 = nullptr;
                 CAIFront* f3 = nullptr;
-                for (const int id : LandNeighboursOf(p->number)) {
+                for (const int id : land.Of(p->number)) {
                     CAIFront* nf = GetProvince(id)->aiFront;
                     if (nf && nf->IsStarted() && nf->GetParent() == this) {
                         if (!f1) f1 = nf;

@@ -39,6 +39,12 @@ SLandNeighbourTable& Table() {
 
 } // namespace
 
+CLandNeighbourTable LandNeighbourTable() {
+    if (!ProvinceArrayExists()) return {nullptr, nullptr, 0};
+    const SLandNeighbourTable& t = Table();
+    return {t.starts.data(), t.ids.data(), kProvinceLastId};
+}
+
 CLandNeighbours LandNeighboursOf(int province) {
     if (!ProvinceArrayExists() || !IsProvinceId(province)) return {nullptr, nullptr};
     const SLandNeighbourTable& t = Table();

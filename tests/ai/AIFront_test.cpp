@@ -609,6 +609,8 @@ TEST_F(FrontRowTest, SmallArmiesMergeOnlyWhenArmiesOutnumberProvinces) {
         ASSERT_EQ(f->GetArmyList()->GetCount(), 2);
         f->Evaluate();
         EXPECT_EQ(f->GetArmyList()->GetCount(), provinces == 1 ? 1 : 2);
+        // The army merged away counts no more among the front's divisions.
+        EXPECT_EQ(f->GetEvaluatedDivisions(), provinces == 1 ? 1 : 3);
         // The next round starts from a fresh world.
         TearDown();
         SetUp();
@@ -1155,4 +1157,59 @@ TEST_F(FrontRowTest, SpreadTakesFromTheNearestDonorFoundByAnyWay) {
     // 1 first, from 4; then 2 from 3, its own neighbour.
     EXPECT_EQ(executors.LastMoveOf(near), 1);
     EXPECT_EQ(executors.LastMoveOf(far), 2);
+}
+
+// A province's enemy neighbours, however their controllers and their land
+// follow each other: the front faces a human when any of them is held by
+// one, and the province borders wasteland only when all of them are.
+TEST_F(FrontRowTest, HumanEnemyAndWastelandFoundAmongAllEnemyNeighbours) {
+    struct Neighbour {
+        char controller; // 'a', 'b': computer enemies; 'h': a human enemy
+        int life;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Neighbour> neighbours;
+        bool human, wasteland;
+    };
+    const Case cases[] = {
+        {"computers only", {{'a', 0}, {'a', 0}, {'b', 0}}, false, true},
+        {"the human last, after one computer twice", {{'a', 0}, {'a', 0}, {'h', 0}}, true, true},
+        {"the human first", {{'h', 0}, {'a', 0}, {'a', 0}}, true, true},
+        {"the human between two computers", {{'a', 0}, {'h', 0}, {'a', 0}}, true, true},
+        {"land to live on first", {{'a', 5}, {'a', 0}, {'b', 0}}, false, false},
+        {"land to live on between wastes", {{'a', 0}, {'b', 5}, {'a', 0}}, false, false},
+        {"land to live on last", {{'a', 0}, {'a', 0}, {'h', 5}}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCountry* human = HumanCountry(6);
+        own = Country(3);
+        CCountry* a = Country(4);
+        CCountry* b = Country(5);
+        Own(Prov(1), own);
+        own->capital = 1;
+        int id = 11;
+        for (const Neighbour& n : c.neighbours) {
+            CProvince& p = Prov(id);
+            Own(p, n.controller == 'h' ? human : n.controller == 'a' ? a : b);
+            p.lifeSustainability = n.life;
+            Link(1, id++);
+        }
+        BuildProvinceClusters();
+        War(own, a);
+        War(own, b);
+        War(own, human);
+        CAIFront* f = OnlyFront(StartKing(own));
+        ASSERT_NE(f, nullptr);
+        f->Evaluate();
+        const CAIFrontProvince* r = f->FindFrontProvince(1);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(f->EnemyRecords().size(), c.neighbours.size());
+        EXPECT_EQ(f->FacesHuman(), c.human);
+        EXPECT_EQ(r->wastelandOnly, c.wasteland);
+        // The next case starts from a fresh world.
+        TearDown();
+        SetUp();
+    }
 }

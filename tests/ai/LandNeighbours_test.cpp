@@ -18,6 +18,11 @@ protected:
         const CLandNeighbours n = LandNeighboursOf(province);
         return std::vector<int>(n.begin(), n.end());
     }
+    // The same through a view of the whole table taken now.
+    static std::vector<int> OfView(int province) {
+        const CLandNeighbours n = LandNeighbourTable().Of(province);
+        return std::vector<int>(n.begin(), n.end());
+    }
 };
 
 } // namespace
@@ -55,9 +60,17 @@ TEST_F(LandNeighboursTest, FollowEveryChangeOfTheMap) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.apply();
+        // A view taken after the change sees it first, before any single
+        // lookup made the table anew.
+        EXPECT_EQ(OfView(1), s.of1);
+        EXPECT_EQ(OfView(2), s.of2);
+        EXPECT_EQ(OfView(9), s.of9);
         EXPECT_EQ(Of(1), s.of1);
         EXPECT_EQ(Of(2), s.of2);
         EXPECT_EQ(Of(9), s.of9);
     }
-    for (int outside : {0, -1, kProvinceLastId + 1}) EXPECT_TRUE(LandNeighboursOf(outside).empty()) << outside;
+    for (int outside : {0, -1, kProvinceLastId + 1}) {
+        EXPECT_TRUE(LandNeighboursOf(outside).empty()) << outside;
+        EXPECT_TRUE(LandNeighbourTable().Of(outside).empty()) << outside;
+    }
 }
