@@ -458,7 +458,8 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
 // records are all plain amounts, and again with one record far out of range
 // (which sends the whole deal through the good-by-good walk): fractions
 // below one, amounts past 2^23 where every float is whole, a negative stock,
-// nothing to sell, and purchases in good order that share too little money.
+// nothing to sell, purchases in good order that share too little money, and
+// the last good, which fills a run of four by itself.
 TEST_F(AITradeTest, EveryGoodGetsItsOrderWhateverTheOtherRecords) {
     struct Case {
         int good;
@@ -475,6 +476,7 @@ TEST_F(AITradeTest, EveryGoodGetsItsOrderWhateverTheOtherRecords) {
         {7, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, -1000.0f},          // nothing made, nothing needed
         {8, 1.0f, 0.5f, 1.0f, 20.0f, 1.0f, -4.0f},            // made short, but stocked
         {10, 300000.1f, 4e5f, 8e5f, 1e7f, 1.0f, -1200000.0f}, // 4 x 300000.09375, cut to whole
+        {48, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 40.0f},           // the last good, alone in its run, bought free
     };
     Globals().CreateWorldMarket();
     CWorldMarket* market = GetWorldMarket();
