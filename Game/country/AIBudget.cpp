@@ -4,6 +4,7 @@
 // buy and sell orders on the world market (also for a player who automated
 // trade).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -108,11 +109,17 @@ struct SClassMood {
 
 enum { kRich = 0, kMiddle = 1, kPoor = 2 };
 
+// The class of each pop type; no type past these is of a class.
+constexpr int kClassedPopTypes = 9;
+const std::array<signed char, kClassedPopTypes> kPopClassOfType = [] {
+    std::array<signed char, kClassedPopTypes> classes{};
+    for (int type = 0; type < kClassedPopTypes; ++type)
+        classes[type] = IsRichPopType(type) ? kRich : IsMiddlePopType(type) ? kMiddle : IsPoorPopType(type) ? kPoor : -1;
+    return classes;
+}();
+
 int PopClass(int type) {
-    if (IsRichPopType(type)) return kRich;
-    if (IsMiddlePopType(type)) return kMiddle;
-    if (IsPoorPopType(type)) return kPoor;
-    return -1;
+    return static_cast<unsigned>(type) < kClassedPopTypes ? kPopClassOfType[type] : -1;
 }
 
 } // namespace
