@@ -283,8 +283,18 @@ namespace {
 
 // Levels of the factories that make machine parts.
 int MachinePartsLevels(const CCountry& c) {
-    int n = 0;
-    for (int type = 20; type < kBuildingTypeCount && type < kBuildingCounterSlots; ++type)
+    using Ints = int __attribute__((vector_size(16)));
+    constexpr int kEnd = std::min(kBuildingTypeCount, kBuildingCounterSlots);
+    Ints levels = {};
+    int type = 20;
+    for (; type + 4 <= kEnd; type += 4) {
+        Ints good, level;
+        std::memcpy(&good, &FactoryOutputGood[type], sizeof good);
+        std::memcpy(&level, &c.buildingLevels[type], sizeof level);
+        levels += (good == kGoodMachineParts) & level;
+    }
+    int n = levels[0] + levels[1] + levels[2] + levels[3];
+    for (; type < kEnd; ++type)
         if (FactoryOutputGood[type] == kGoodMachineParts) n += c.buildingLevels[type];
     return n;
 }
@@ -384,7 +394,6 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
     constexpr int kRuns = (kGoods + 3) / 4;
     constexpr int kLanes = 4 * kRuns; // the lanes past the goods hold zeros
     static_assert(kGoods == CPrice::kGoods && kGoods <= kGoodsCount);
-    using Bytes = unsigned char __attribute__((vector_size(4)));
     constexpr int kFullRuns = kGoods / 4;
     SAIEconomyState& s = c.aiEconomy;
     const float* req = s.goodsRequired.goods;
@@ -404,14 +413,18 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
                 v[i] = p[4 * r + i];
         return v;
     };
+    // Lane i of run r is true where good 4r + i is a unit good.
     auto unitGoods = [](int r) {
-        Bytes b = {};
+        std::uint32_t bytes = 0;
         if (r < kFullRuns)
-            std::memcpy(&b, &UnitGoods[4 * r], sizeof b);
+            std::memcpy(&bytes, &UnitGoods[4 * r], sizeof bytes);
         else
             for (int i = 0; 4 * r + i < kGoods; ++i)
-                b[i] = UnitGoods[4 * r + i];
-        return __builtin_convertvector(b, Ints);
+                bytes |= static_cast<std::uint32_t>(UnitGoods[4 * r + i]) << (8 * i);
+        const Ints all = {static_cast<int>(bytes), static_cast<int>(bytes), static_cast<int>(bytes),
+                          static_cast<int>(bytes)};
+        const Ints byteOfLane = {0xFF, 0xFF00, 0xFF0000, static_cast<int>(0xFF000000u)};
+        return (all & byteOfLane) != 0;
     };
     // One bit a lane that holds true.
     auto laneBits = [](Ints mask) -> unsigned {
@@ -445,7 +458,7 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
         const Floats kp = q + rs;
         const Ints isShort = (o < q) & (st <= q * 10.0f);
         const Ints buy = isShort | ((kp > st) & (p - q <= kp / 24.0f));
-        const Floats factor = unitGoods(r) != 0 ? unitFactor : otherFactor;
+        const Floats factor = unitGoods(r) ? unitFactor : otherFactor;
         Floats kept = larger(trunc(factor * kp), one);
         kept = larger(kept, trunc(kp));
         kept = larger(kept, trunc(q * 4.0f));

@@ -20,6 +20,7 @@
 #include "country/AIEvaluations.h"
 #include "military/Division.h"
 #include "military/UnitModel.h"
+#include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
 #include "world/Goods.h"
 #include "world/Harbour.h"
@@ -432,6 +433,50 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     for (int g = 0; g < CPrice::kGoods; ++g)
         EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g], std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f) << g;
     UnitGoods[kParts] = wasUnitGood;
+}
+
+// Machine parts are kept in reserve while the factories that make them have
+// fewer than two levels in all, counted over every factory type wherever it
+// lies in the building table (the last types included).
+TEST_F(AITradeTest, TheMachinePartsReserveEndsAtTwoLevelsOfItsFactories) {
+    constexpr int kParts = 33;
+    struct Case {
+        std::vector<std::pair<int, int>> levels; // building type, levels
+        float keep;
+    };
+    const Case cases[] = {
+        {{}, 40.0f},
+        {{{20, 1}}, 40.0f},
+        {{{20, 2}}, 0.0f},
+        {{{23, 1}, {42, 1}}, 0.0f},
+        {{{47, 1}, {48, 1}}, 0.0f},
+        {{{49, 2}}, 0.0f},
+        {{{48, 1}}, 40.0f},
+        {{{19, 5}}, 40.0f}, // below the factory types
+    };
+    int keptOutput[kBuildingCounterSlots];
+    std::memcpy(keptOutput, FactoryOutputGood, sizeof keptOutput);
+    a->primitive = false;
+    a->stock[kParts] = 0.0f;
+    a->aiEconomy.goodsRequired.goods[kParts] = 0.0f;
+    for (const Case& k : cases) {
+        for (int type = 0; type < kBuildingCounterSlots; ++type) {
+            FactoryOutputGood[type] = 0;
+            a->buildingLevels[type] = 0;
+        }
+        for (const auto& [type, levels] : k.levels) {
+            FactoryOutputGood[type] = kParts;
+            a->buildingLevels[type] = levels;
+        }
+        // A type that makes something else never counts.
+        FactoryOutputGood[30] = kParts + 1;
+        a->buildingLevels[30] = 9;
+        AutoTrade(*a);
+        EXPECT_EQ(a->aiEconomy.goodsToKeep.goods[kParts], k.keep) << k.levels.size();
+    }
+    std::memcpy(FactoryOutputGood, keptOutput, sizeof keptOutput);
+    for (int& levels : a->buildingLevels)
+        levels = 0;
 }
 
 // The reserves hold the largest amount of each good over the project
