@@ -4,10 +4,15 @@
 // buy and sell orders on the world market (also for a player who automated
 // trade).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
@@ -104,11 +109,17 @@ struct SClassMood {
 
 enum { kRich = 0, kMiddle = 1, kPoor = 2 };
 
+// The class of each pop type; no type past these is of a class.
+constexpr int kClassedPopTypes = 9;
+const std::array<signed char, kClassedPopTypes> kPopClassOfType = [] {
+    std::array<signed char, kClassedPopTypes> classes{};
+    for (int type = 0; type < kClassedPopTypes; ++type)
+        classes[type] = IsRichPopType(type) ? kRich : IsMiddlePopType(type) ? kMiddle : IsPoorPopType(type) ? kPoor : -1;
+    return classes;
+}();
+
 int PopClass(int type) {
-    if (IsRichPopType(type)) return kRich;
-    if (IsMiddlePopType(type)) return kMiddle;
-    if (IsPoorPopType(type)) return kPoor;
-    return -1;
+    return static_cast<unsigned>(type) < kClassedPopTypes ? kPopClassOfType[type] : -1;
 }
 
 } // namespace
@@ -272,8 +283,18 @@ namespace {
 
 // Levels of the factories that make machine parts.
 int MachinePartsLevels(const CCountry& c) {
-    int n = 0;
-    for (int type = 20; type < kBuildingTypeCount && type < kBuildingCounterSlots; ++type)
+    using Ints = int __attribute__((vector_size(16)));
+    constexpr int kEnd = std::min(kBuildingTypeCount, kBuildingCounterSlots);
+    Ints levels = {};
+    int type = 20;
+    for (; type + 4 <= kEnd; type += 4) {
+        Ints good, level;
+        std::memcpy(&good, &FactoryOutputGood[type], sizeof good);
+        std::memcpy(&level, &c.buildingLevels[type], sizeof level);
+        levels += (good == kGoodMachineParts) & level;
+    }
+    int n = levels[0] + levels[1] + levels[2] + levels[3];
+    for (; type < kEnd; ++type)
         if (FactoryOutputGood[type] == kGoodMachineParts) n += c.buildingLevels[type];
     return n;
 }
@@ -292,7 +313,12 @@ void TakeLarger(float (&reserves)[CPrice::kGoods], const float (&amounts)[CPrice
         Floats r, a;
         std::memcpy(&r, &reserves[4 * k], sizeof r);
         std::memcpy(&a, &amounts[4 * k], sizeof a);
+#if defined(__SSE2__)
+        // One comparison finds a lane where either is not a number.
+        notNumbers |= reinterpret_cast<Ints>(_mm_cmpunord_ps(r, a));
+#else
         notNumbers |= (r != r) | (a != a);
+#endif
         const Floats m = r > a ? r : a;
         std::memcpy(&larger[4 * k], &m, sizeof m);
     }
@@ -368,32 +394,45 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
     constexpr int kRuns = (kGoods + 3) / 4;
     constexpr int kLanes = 4 * kRuns; // the lanes past the goods hold zeros
     static_assert(kGoods == CPrice::kGoods && kGoods <= kGoodsCount);
+    constexpr int kFullRuns = kGoods / 4;
     SAIEconomyState& s = c.aiEconomy;
-    // Padded copies of the records; of the deal's orders only their sizes
-    // count (a sale is a negative order of the same size).
-    float req[kLanes], res[kLanes], out[kLanes], cap[kLanes], stock[kLanes], current[kLanes];
-    unsigned char unitGood[kLanes];
-    auto copy = [](float (&to)[kLanes], const float* from) {
-        std::memcpy(to, from, kGoods * sizeof(float));
-        for (int i = kGoods; i < kLanes; ++i)
-            to[i] = 0.0f;
-    };
-    copy(req, s.goodsRequired.goods);
-    copy(res, reserves.goods);
-    copy(out, s.goodsOutput.goods);
-    copy(cap, s.goodsCapacity.goods);
-    copy(stock, c.stock);
-    if (const CTradeDeal* deal = c.tradeDeal)
-        copy(current, deal->amount);
-    else
-        std::fill(std::begin(current), std::end(current), 0.0f);
-    std::memcpy(unitGood, UnitGoods, kGoods);
-    std::fill(unitGood + kGoods, unitGood + kLanes, 0);
+    const float* req = s.goodsRequired.goods;
+    const float* stock = c.stock;
+    // Of the deal's orders only their sizes count (a sale is a negative
+    // order of the same size).
+    static constexpr float kNoDeal[kGoods] = {};
+    const float* current = c.tradeDeal ? c.tradeDeal->amount : kNoDeal;
 
-    auto load = [](const float* p) {
-        Floats v;
-        std::memcpy(&v, p, sizeof v);
+    // Run r of four goods of a record; the lanes past the goods read zero.
+    auto load = [](const float* p, int r) {
+        Floats v = {};
+        if (r < kFullRuns)
+            std::memcpy(&v, p + 4 * r, sizeof v);
+        else
+            for (int i = 0; 4 * r + i < kGoods; ++i)
+                v[i] = p[4 * r + i];
         return v;
+    };
+    // Lane i of run r is true where good 4r + i is a unit good.
+    auto unitGoods = [](int r) {
+        std::uint32_t bytes = 0;
+        if (r < kFullRuns)
+            std::memcpy(&bytes, &UnitGoods[4 * r], sizeof bytes);
+        else
+            for (int i = 0; 4 * r + i < kGoods; ++i)
+                bytes |= static_cast<std::uint32_t>(UnitGoods[4 * r + i]) << (8 * i);
+        const Ints all = {static_cast<int>(bytes), static_cast<int>(bytes), static_cast<int>(bytes),
+                          static_cast<int>(bytes)};
+        const Ints byteOfLane = {0xFF, 0xFF00, 0xFF0000, static_cast<int>(0xFF000000u)};
+        return (all & byteOfLane) != 0;
+    };
+    // One bit a lane that holds true.
+    auto laneBits = [](Ints mask) -> unsigned {
+#if defined(__SSE2__)
+        return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+        return (mask[0] & 1u) | (mask[1] & 2u) | (mask[2] & 4u) | (mask[3] & 8u);
+#endif
     };
     auto magnitude = [](Floats v) { return reinterpret_cast<Floats>(reinterpret_cast<Ints>(v) & 0x7FFFFFFF); };
     const Floats plainLimit = {1e30f, 1e30f, 1e30f, 1e30f};
@@ -403,7 +442,6 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
     const Floats wholeFrom = {8388608.0f, 8388608.0f, 8388608.0f, 8388608.0f}; // 2^23
     const Floats unitFactor = {k, k, k, k};
     const Floats otherFactor = {2.0f, 2.0f, 2.0f, 2.0f};
-    const Ints laneBits = {1, 2, 4, 8};
     auto trunc = [&](Floats v) {
         const Floats t = __builtin_convertvector(__builtin_convertvector(v, Ints), Floats);
         return magnitude(v) < wholeFrom ? t : v;
@@ -413,24 +451,21 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
     Ints plain = {-1, -1, -1, -1};
     std::uint64_t buys = 0;
     for (int r = 0; r < kRuns; ++r) {
-        const Floats q = load(req + 4 * r), o = load(out + 4 * r), p = load(cap + 4 * r);
-        const Floats st = load(stock + 4 * r), rs = load(res + 4 * r);
+        const Floats q = load(req, r), o = load(s.goodsOutput.goods, r), p = load(s.goodsCapacity.goods, r);
+        const Floats st = load(stock, r), rs = load(reserves.goods, r);
         plain &= (magnitude(q) < plainLimit) & (magnitude(o) < plainLimit) & (magnitude(p) < plainLimit) &
                  (magnitude(st) < plainLimit) & (magnitude(rs) < plainLimit);
         const Floats kp = q + rs;
         const Ints isShort = (o < q) & (st <= q * 10.0f);
         const Ints buy = isShort | ((kp > st) & (p - q <= kp / 24.0f));
-        const unsigned char* u = unitGood + 4 * r;
-        const Ints isUnit = {u[0], u[1], u[2], u[3]};
-        const Floats factor = isUnit != 0 ? unitFactor : otherFactor;
+        const Floats factor = unitGoods(r) ? unitFactor : otherFactor;
         Floats kept = larger(trunc(factor * kp), one);
         kept = larger(kept, trunc(kp));
         kept = larger(kept, trunc(q * 4.0f));
         const Floats sell = p > zero ? -kept : unsold;
         std::memcpy(&keep[4 * r], &kp, sizeof kp);
         std::memcpy(&order[4 * r], &sell, sizeof sell);
-        const Ints bits = buy & laneBits;
-        buys |= static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]) << (4 * r);
+        buys |= static_cast<std::uint64_t>(laneBits(buy)) << (4 * r);
     }
     if (!(plain[0] && plain[1] && plain[2] && plain[3])) return false;
     buys &= (std::uint64_t{1} << kGoods) - 1;
@@ -447,7 +482,7 @@ bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&ord
     const Floats step = {0.8f, 0.8f, 0.8f, 0.8f};
     Ints moved = {};
     for (int r = 0; r < kRuns; ++r)
-        moved |= magnitude(magnitude(load(order + 4 * r)) - magnitude(load(current + 4 * r))) > step;
+        moved |= magnitude(magnitude(load(order, r)) - magnitude(load(current, r))) > step;
     changed = moved[0] || moved[1] || moved[2] || moved[3];
     std::memcpy(s.goodsToKeep.goods, keep, kGoods * sizeof(float));
     std::memcpy(orders, order, sizeof orders);

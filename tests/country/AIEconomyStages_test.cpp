@@ -20,6 +20,7 @@
 #include "country/AIEvaluations.h"
 #include "military/Division.h"
 #include "military/UnitModel.h"
+#include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
 #include "world/Goods.h"
 #include "world/Harbour.h"
@@ -434,6 +435,50 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     UnitGoods[kParts] = wasUnitGood;
 }
 
+// Machine parts are kept in reserve while the factories that make them have
+// fewer than two levels in all, counted over every factory type wherever it
+// lies in the building table (the last types included).
+TEST_F(AITradeTest, TheMachinePartsReserveEndsAtTwoLevelsOfItsFactories) {
+    constexpr int kParts = 33;
+    struct Case {
+        std::vector<std::pair<int, int>> levels; // building type, levels
+        float keep;
+    };
+    const Case cases[] = {
+        {{}, 40.0f},
+        {{{20, 1}}, 40.0f},
+        {{{20, 2}}, 0.0f},
+        {{{23, 1}, {42, 1}}, 0.0f},
+        {{{47, 1}, {48, 1}}, 0.0f},
+        {{{49, 2}}, 0.0f},
+        {{{48, 1}}, 40.0f},
+        {{{19, 5}}, 40.0f}, // below the factory types
+    };
+    int keptOutput[kBuildingCounterSlots];
+    std::memcpy(keptOutput, FactoryOutputGood, sizeof keptOutput);
+    a->primitive = false;
+    a->stock[kParts] = 0.0f;
+    a->aiEconomy.goodsRequired.goods[kParts] = 0.0f;
+    for (const Case& k : cases) {
+        for (int type = 0; type < kBuildingCounterSlots; ++type) {
+            FactoryOutputGood[type] = 0;
+            a->buildingLevels[type] = 0;
+        }
+        for (const auto& [type, levels] : k.levels) {
+            FactoryOutputGood[type] = kParts;
+            a->buildingLevels[type] = levels;
+        }
+        // A type that makes something else never counts.
+        FactoryOutputGood[30] = kParts + 1;
+        a->buildingLevels[30] = 9;
+        AutoTrade(*a);
+        EXPECT_EQ(a->aiEconomy.goodsToKeep.goods[kParts], k.keep) << k.levels.size();
+    }
+    std::memcpy(FactoryOutputGood, keptOutput, sizeof keptOutput);
+    for (int& levels : a->buildingLevels)
+        levels = 0;
+}
+
 // The reserves hold the largest amount of each good over the project
 // prices, and follow the price table when the rule files are read again.
 TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
@@ -458,7 +503,8 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
 // records are all plain amounts, and again with one record far out of range
 // (which sends the whole deal through the good-by-good walk): fractions
 // below one, amounts past 2^23 where every float is whole, a negative stock,
-// nothing to sell, and purchases in good order that share too little money.
+// nothing to sell, purchases in good order that share too little money, and
+// the last good, which fills a run of four by itself.
 TEST_F(AITradeTest, EveryGoodGetsItsOrderWhateverTheOtherRecords) {
     struct Case {
         int good;
@@ -475,6 +521,7 @@ TEST_F(AITradeTest, EveryGoodGetsItsOrderWhateverTheOtherRecords) {
         {7, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, -1000.0f},          // nothing made, nothing needed
         {8, 1.0f, 0.5f, 1.0f, 20.0f, 1.0f, -4.0f},            // made short, but stocked
         {10, 300000.1f, 4e5f, 8e5f, 1e7f, 1.0f, -1200000.0f}, // 4 x 300000.09375, cut to whole
+        {48, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 40.0f},           // the last good, alone in its run, bought free
     };
     Globals().CreateWorldMarket();
     CWorldMarket* market = GetWorldMarket();
