@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kExpenseKindBuildings = 6;
+// The fewest workers whose summed strength a building keeps.
+constexpr int kStrengthMemoWorkers = 4;
 
 int g_LastBuildingId = 0;
 
@@ -324,8 +326,10 @@ CBuilding::SStrengthMemo CBuilding::StrengthInputs(const CCountry& country, bool
 }
 
 float CBuilding::MemoWorkerStrength(const CCountry& country) const {
-    // Only the pops' own productivities read nothing but the memo's inputs.
-    if (PopAccess().productivity != &popaccess::Productivity) return WorkerStrength(workers, country);
+    // Only the pops' own productivities read nothing but the memo's inputs;
+    // a few workers are walked faster than the memo is checked.
+    if (workers.GetCount() < kStrengthMemoWorkers || PopAccess().productivity != &popaccess::Productivity)
+        return WorkerStrength(workers, country);
     SStrengthMemo key = StrengthInputs(country, popsupport::IsComputerRun(country));
     if (key.SameInputs(strengthMemo)) return strengthMemo.strength;
     key.strength = WorkerStrength(workers, country);
@@ -460,7 +464,8 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProduc
     const float* knownWork = ownPops ? &work : nullptr;
     // The computer economy asks a factory's input needs again later in the
     // day: the sum just walked is kept for it.
-    if (IsFactoryType(type) && PopAccess().productivity == &popaccess::Productivity) {
+    if (IsFactoryType(type) && workers.GetCount() >= kStrengthMemoWorkers &&
+        PopAccess().productivity == &popaccess::Productivity) {
         strengthMemo = StrengthInputs(country, day.computer);
         strengthMemo.strength = workerSum;
     }

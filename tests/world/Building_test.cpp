@@ -603,7 +603,9 @@ TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
             World w{home, other, Factory(s, kSteel, 2.0f), nullptr, nullptr, rival};
             w.first = pop(0.7f, 9, home);
             w.factory->AddWorker(w.first, nullptr);
-            w.factory->AddWorker(pop(0.3f, 10, home), nullptr);
+            // Enough workers that the sum is worth keeping, one let go too.
+            for (float size : {0.3f, 0.4f, 0.8f, 0.2f})
+                w.factory->AddWorker(pop(size, size < 0.35f ? 10 : 9, home), nullptr);
             w.spare = pop(0.6f, 9, home);
             if (produced) {
                 m_Country->stock[2] = m_Country->stock[3] = 100.0f;
