@@ -470,7 +470,7 @@ void SetPopAttribute(CCountry& c, CPop& pop, int kind, int x) {
         if (x >= 0 && x < kReligionCount) pop.religion = x;
         break;
     case 1:
-        if (x >= 0 && x < kCultureCount) pop.culture = x;
+        if (x >= 0 && x < kCultureCount) pop.SetCulture(x);
         break;
     case 2:
         if (x >= 0 && x < kIdeologyCount) pop.ideology = x;
@@ -483,7 +483,7 @@ void SetPopAttribute(CCountry& c, CPop& pop, int kind, int x) {
             pop.SetEmployer(nullptr);
         }
         break;
-    case 4: pop.culture = c.GetPrimaryCulture(); break;
+    case 4: pop.SetCulture(c.GetPrimaryCulture()); break;
     case 6: pop.religion = c.religion; break;
     default: break;
     }

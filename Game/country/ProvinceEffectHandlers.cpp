@@ -115,7 +115,7 @@ int OnAddPopEffect(CCountry& c, CZUEvent* m) {
             pop->AssignNewId();
             pop->SetMilitancy(1.0f);
             pop->SetConsciousness(1.0f);
-            pop->culture = culture;
+            pop->SetCulture(culture);
             pop->religion = c.religion;
             p->AddPop(pop);
             v -= 1.0f;

@@ -147,7 +147,7 @@ int CProvince::Read(CParser& parser) {
             if (!parser.RhsIsBlock()) break;
             auto* pop = new CPop(kPopTypeNone);
             sub = pop->Read(parser) == -1 ? -1 : 0;
-            pop->province = this;
+            pop->SetProvince(this);
             pops.AddTail(pop);
             break;
         }

@@ -1,6 +1,7 @@
 #include "world/Building.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -12,10 +13,14 @@
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "world/BuildingTypes.h"
+#include "world/CultureSet.h"
+#include "world/LandVersion.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/PopAccess.h"
+#include "world/Pop.h"
 #include "world/PopPrefetch.h"
+#include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/State.h"
@@ -23,6 +28,8 @@
 namespace {
 
 constexpr int kExpenseKindBuildings = 6;
+// The fewest workers whose summed strength a building keeps.
+constexpr int kStrengthMemoWorkers = 4;
 
 int g_LastBuildingId = 0;
 
@@ -305,10 +312,35 @@ CPrice CBuilding::GetRequiredInputs(const CCountry& country) const {
     return FactoryInputs[type].ScaledCopy(0.2f * WorkerStrength(workers, country));
 }
 
+CBuilding::SStrengthMemo CBuilding::StrengthInputs(const CCountry& country, bool computer) const {
+    SStrengthMemo key;
+    key.country = &country;
+    key.workers = workers.GetChangeStamp();
+    key.pops = PopWorkerFactsVersion();
+    key.cultureSet = country.cultures;
+    key.cultures = country.cultures ? country.cultures->GetList().GetChangeStamp() : 0;
+    key.controllers = ProvinceControllerVersion();
+    key.exhaustion = std::bit_cast<std::uint32_t>(country.warExhaustion);
+    key.computer = computer;
+    return key;
+}
+
+float CBuilding::MemoWorkerStrength(const CCountry& country) const {
+    // Only the pops' own productivities read nothing but the memo's inputs;
+    // a few workers are walked faster than the memo is checked.
+    if (workers.GetCount() < kStrengthMemoWorkers || PopAccess().productivity != &popaccess::Productivity)
+        return WorkerStrength(workers, country);
+    SStrengthMemo key = StrengthInputs(country, popsupport::IsComputerRun(country));
+    if (key.SameInputs(strengthMemo)) return strengthMemo.strength;
+    key.strength = WorkerStrength(workers, country);
+    strengthMemo = key;
+    return key.strength;
+}
+
 void CBuilding::AddRequiredInputs(const CCountry& country, CPrice& sum, CPrice* also) const {
     // A type without rules needs nothing: its zeros change no sum.
     if (!HasRules(type)) return;
-    const float strength = 0.2f * WorkerStrength(workers, country);
+    const float strength = 0.2f * MemoWorkerStrength(country);
     const CPrice& table = FactoryInputs[type];
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!std::isfinite(strength)) {
@@ -424,12 +456,19 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProduc
     // change (stocks, cash, manpower, leadership) enters either.
     const bool ownPops = day.ownPops;
     float workSum = 0.0f;
-    const float strength =
-        0.2f * (ownPops ? popaccess::ProductivitiesAndWork(workers, country, day.clerkWeight, day.otherWeight,
-                                                           workSum)
-                        : WorkerStrength(workers, country, productivity));
+    const float workerSum =
+        ownPops ? popaccess::ProductivitiesAndWork(workers, country, day.clerkWeight, day.otherWeight, workSum)
+                : WorkerStrength(workers, country, productivity);
+    const float strength = 0.2f * workerSum;
     const float work = 0.2f * workSum;
     const float* knownWork = ownPops ? &work : nullptr;
+    // The computer economy asks a factory's input needs again later in the
+    // day: the sum just walked is kept for it.
+    if (IsFactoryType(type) && workers.GetCount() >= kStrengthMemoWorkers &&
+        PopAccess().productivity == &popaccess::Productivity) {
+        strengthMemo = StrengthInputs(country, day.computer);
+        strengthMemo.strength = workerSum;
+    }
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
         ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength),

@@ -7,6 +7,7 @@
 // remove, 292 expand) so that every machine applies the same changes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Date.h"
@@ -177,6 +178,33 @@ private:
     // all inputs drawn rewrites only the named ones.
     int lastInputShapeType = -1;
     unsigned lastInputShapeVersion = 0;
+
+    // The workers' summed strength for a country with what it was worked
+    // out from: the worker list, the pops' sizes, cultures and provinces,
+    // who controls which land, and the country's war exhaustion, whether
+    // the computer runs it and its accepted cultures. Null country: none.
+    struct SStrengthMemo {
+        const CCountry* country = nullptr;
+        std::uint64_t workers = 0;
+        std::uint64_t pops = 0;
+        const void* cultureSet = nullptr;
+        std::uint64_t cultures = 0;
+        unsigned controllers = 0;
+        std::uint32_t exhaustion = 0;
+        bool computer = false;
+        float strength = 0.0f;
+        bool SameInputs(const SStrengthMemo& o) const {
+            return country == o.country && workers == o.workers && pops == o.pops &&
+                   cultureSet == o.cultureSet && cultures == o.cultures && controllers == o.controllers &&
+                   exhaustion == o.exhaustion && computer == o.computer;
+        }
+    };
+    mutable SStrengthMemo strengthMemo;
+    // The key of the strength's inputs as they are now, with whether the
+    // computer runs the country.
+    SStrengthMemo StrengthInputs(const CCountry& country, bool computer) const;
+    // WorkerStrength(workers, country), from the memo while its inputs stand.
+    float MemoWorkerStrength(const CCountry& country) const;
 
     // The day's production from the inputs drawn in full, every goods slot,
     // with the workers' productivities taken for the inputs, or (knownWork

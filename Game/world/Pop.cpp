@@ -355,7 +355,7 @@ int CPop::Read(CParser& parser) {
             if (value == 0 && strcasecmp(rhs.Text(), "none") != 0)
                 parser.Error("Pop : Unknown culture");
             else
-                culture = value;
+                SetCulture(value);
             break;
         }
         case KW_workforce: {
@@ -543,10 +543,25 @@ void CPop::SetType(int value) {
     }
 }
 
+std::uint64_t popdetail::g_WorkerFacts = 0;
+
 void CPop::SetSize(float value) {
     if (std::bit_cast<std::uint32_t>(size.m_Value) == std::bit_cast<std::uint32_t>(value)) return;
     size.m_Value = value;
+    ++popdetail::g_WorkerFacts;
     NoteDemandChanged();
+}
+
+void CPop::SetCulture(int value) {
+    if (culture.m_Value == value) return;
+    culture.m_Value = value;
+    ++popdetail::g_WorkerFacts;
+}
+
+void CPop::SetProvince(CProvince* value) {
+    if (province.m_Value == value) return;
+    province.m_Value = value;
+    ++popdetail::g_WorkerFacts;
 }
 
 void CPop::NoteDemandChanged() {

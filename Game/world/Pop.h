@@ -100,6 +100,30 @@ private:
     CBuilding* m_Value;
 };
 
+// A pop's province as every reader sees it: read like a CProvince* anywhere,
+// changed only through CPop::SetProvince.
+class CPopProvinceField {
+public:
+    constexpr operator CProvince*() const { return m_Value; }
+    constexpr CProvince* operator->() const { return m_Value; }
+    CPopProvinceField(const CPopProvinceField&) = default;
+
+private:
+    friend class CPop;
+    constexpr explicit CPopProvinceField(CProvince* value) : m_Value(value) {}
+    CPopProvinceField& operator=(const CPopProvinceField&) = default;
+    CProvince* m_Value;
+};
+
+// A counter that moves whenever some pop's size, culture or province
+// changes: a worker's productivity, read from these, its province's
+// controller and its country, stays what it was while the counter and those
+// stand still.
+namespace popdetail {
+extern std::uint64_t g_WorkerFacts;
+}
+inline std::uint64_t PopWorkerFactsVersion() { return popdetail::g_WorkerFacts; }
+
 class CPop : public CIdentified {
 public:
     // A pop of that type: no id, province or employer, cash and sizes 0,
@@ -137,6 +161,9 @@ public:
     // The one way to change a pop's size; a change marks the pop's
     // province.
     void SetSize(float value);
+    // The one way to change a pop's culture and its province.
+    void SetCulture(int value);
+    void SetProvince(CProvince* value);
     // The one way to change a pop's cash. A change of whether it is +0 or
     // whether it reaches kPopRichCash marks the pop's province, which the
     // market's demand reads.
@@ -240,12 +267,12 @@ public:
     // line of each. What the pop went without on its last market day is
     // kept in a table of the market's (PopShares.h), not in the pop.
     CPopTypeField type{0}; // 0..9, changed through SetType
-    int culture = 0; // 0..328
+    CPopField<int> culture{0}; // 0..328, changed through SetCulture
     CPopField<float> size{0.0f}; // changed through SetSize
     CPopField<float> cash{0.0f}; // changed through SetCash
     CPopLevelField militancy{0.0f}; // 0..10, changed through SetMilitancy
     CPopEmployerField employer{nullptr}; // changed through SetEmployer
-    CProvince* province = nullptr;
+    CPopProvinceField province{nullptr}; // changed through SetProvince
     CPopLevelField consciousness{0.0f}; // 0..10, changed through SetConsciousness
     int religion = 0; // 0..32
     int ideology = 1; // 0..6

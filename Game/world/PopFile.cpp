@@ -108,7 +108,7 @@ int LoadPopFile(const char* path) {
 
         for (int remaining = size; remaining > 0; remaining -= 100) {
             auto* pop = new CPop(type);
-            pop->culture = culture;
+            pop->SetCulture(culture);
             pop->religion = religion;
             pop->ideology = ideology;
             pop->SetConsciousness(consciousness);
@@ -116,7 +116,7 @@ int LoadPopFile(const char* path) {
             pop->SetSize(std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f));
             pop->AssignNewId();
             pop->SetCash(std::clamp(PopStartingCash(type), 0.0f, 99999.0f));
-            pop->province = province;
+            pop->SetProvince(province);
             province->pops.AddTail(pop);
             ++made;
         }

@@ -51,7 +51,7 @@ int CitizenshipPolicy(const CCountry& country) {
 void CProvince::AddPop(CPop* pop) {
     if (!pop) return;
     pops.AddTail(pop);
-    pop->province = this;
+    pop->SetProvince(this);
 }
 
 void CProvince::ReleasePopFromEmployer(CPop* pop) {
@@ -75,7 +75,7 @@ void CProvince::DeletePop(CPop* pop) {
 
 CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
     auto* pop = new CPop(type);
-    pop->culture = from.culture;
+    pop->SetCulture(from.culture);
     pop->religion = from.religion;
     pop->ideology = from.ideology;
     pop->dominantIssue = from.dominantIssue;
@@ -84,7 +84,7 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
     pop->SetConsciousness(Clamp010(from.consciousness));
     pop->SetSize(Clamp01(size));
     pop->AssignNewId();
-    pop->province = this;
+    pop->SetProvince(this);
     return pop;
 }
 
@@ -156,7 +156,7 @@ void CProvince::TaxPressureStep() {
     } else {
         auto* pop = new CPop(kPopLabourers);
         pop->SetSize(Clamp01(total));
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->religion = religion;
         pop->SetMilitancy(6.0f);
         pop->SetConsciousness(6.0f);
@@ -251,7 +251,7 @@ void CProvince::AssimilationStep() {
         }
         if (pop->culture == dominant) score -= kDominantCultureTerm;
         if (score < kAssimilationScore) continue;
-        pop->culture = owner->GetPrimaryCulture();
+        pop->SetCulture(owner->GetPrimaryCulture());
         pop->religion = owner->religion;
         for (CPop* other : pops) {
             if (other == pop || !other->IsSameCultureAndType(*pop)) continue;

@@ -127,7 +127,7 @@ protected:
     CPop* AddPop(CProvince* p, int type, float size) {
         auto* pop = new CPop(type);
         pop->SetSize(size);
-        pop->province = p;
+        pop->SetProvince(p);
         pop->AssignNewId();
         p->pops.AddTail(pop);
         return pop;

@@ -491,7 +491,7 @@ TEST_F(AIForceTest, GoodsNeedsSumTheWorkersAsTheKeptWalkDoes) {
     factories[1]->shortage = true;
     for (const Worker& w : workers) {
         CPop* pop = AddPop(GetProvince(w.province), w.type, w.size);
-        pop->culture = w.culture;
+        pop->SetCulture(w.culture);
         factories[w.factory]->workers.AddTail(pop);
         pop->SetEmployer(factories[w.factory]);
     }
@@ -756,7 +756,7 @@ TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
          [](CProvince& p, const SPops&) {
              auto* pop = new CPop(kLabourers);
              pop->SetSize(1.0f);
-             pop->province = &p;
+             pop->SetProvince(&p);
              pop->AssignNewId();
              p.pops.AddTail(pop);
          }},

@@ -287,7 +287,7 @@ TEST_F(PredicatesTest, PacifismCapsReserves) {
     a->states.AddTail(state);
     auto* pop = new CPop(kPopFarmers);
     pop->SetSize(1000.0f);
-    pop->province = p;
+    pop->SetProvince(p);
     p->pops.AddTail(pop);
     CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
     for (int i = 0; i < 3; ++i) {
@@ -358,7 +358,7 @@ TEST_F(PredicatesTest, PopConversionsFollowPolicies) {
     CProvince* p = Own(*a, 10);
     auto* pop = new CPop(kPopFarmers);
     pop->SetSize(1.0f);
-    pop->province = p;
+    pop->SetProvince(p);
     p->pops.AddTail(pop);
     EXPECT_TRUE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));
     EXPECT_FALSE(a->CanConvertPop(*pop, kPopAristocrats, *p, true));

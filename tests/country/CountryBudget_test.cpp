@@ -48,7 +48,7 @@ struct CountryBudgetTest : CountryStepsTest {
         for (const SPopRow& row : rows) {
             auto* pop = new CPop(row.type);
             pop->SetSize(row.size);
-            pop->province = row.where;
+            pop->SetProvince(row.where);
             row.where->pops.AddTail(pop);
             made.push_back(pop);
         }
@@ -158,7 +158,7 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
     for (int n = 0; n < 4; ++n) {
         auto* pop = new CPop(5);
         pop->SetSize(0.5f);
-        pop->province = p;
+        pop->SetProvince(p);
         p->pops.AddTail(pop);
     }
     a->spending[ACCOUNT_POLICE] = 1.0f;
@@ -258,7 +258,7 @@ TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
             pop->SetSize(pop->size * 1.5f);
         auto* newcomer = new CPop(kPopSoldiers);
         newcomer->SetSize(0.4f);
-        newcomer->province = home;
+        newcomer->SetProvince(home);
         home->pops.AddTail(newcomer);
         DayEducationAndDefenceCost(*a, education, defence);
         EducationAndDefenceCost(*a, walkEducation, walkDefence);

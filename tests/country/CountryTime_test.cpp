@@ -42,8 +42,8 @@ struct CountryTimeTest : CountryStepsTest {
     CPop* AddPop(CProvince* p, int type, float size, int culture = 0) {
         auto* pop = new CPop(type);
         pop->SetSize(size);
-        pop->culture = culture;
-        pop->province = p;
+        pop->SetCulture(culture);
+        pop->SetProvince(p);
         p->pops.AddTail(pop);
         return pop;
     }

@@ -246,14 +246,14 @@ TEST_F(CountryValuesTest, ResearchRatePerAcceptedPop) {
     for (float& m : a->popResearchMod)
         m = 1.0f;
     auto* pop = new CPop(2);
-    pop->culture = 9;
+    pop->SetCulture(9);
     pop->SetSize(0.5f);
-    pop->province = p;
+    pop->SetProvince(p);
     p->pops.AddTail(pop);
     const float points = pop->GetResearchContribution(*a);
     ASSERT_GT(points, 0.0f);
     EXPECT_FLOAT_EQ(a->ComputeResearchRate(2.0f), points / 0.5f * 2.0f);
-    pop->culture = 11; // not accepted: no points, no accepted size
+    pop->SetCulture(11); // not accepted: no points, no accepted size
     EXPECT_EQ(a->ComputeResearchRate(2.0f), 0.0f);
     p->pops.RemoveAll();
     delete pop;

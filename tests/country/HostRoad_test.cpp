@@ -395,7 +395,7 @@ TEST_F(HostRoad, AWorkerIsAddedOnlyWhenFreeAndRemovedOnlyFromItsFactory) {
     CBuilding* mill = factory();
     CBuilding* works = factory();
     auto* pop = new CPop(8);
-    pop->province = p;
+    pop->SetProvince(p);
     pop->SetSize(100.0f);
     ASSERT_TRUE(pop->SetId(CObjectId(kIdTypePop, 1)));
     p->pops.AddTail(pop);

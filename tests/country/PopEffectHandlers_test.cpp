@@ -101,7 +101,7 @@ TEST_F(PopEffectTest, KeywordSelectorsPickTheirPops) {
     CProvince* p = Province(30, &C(1), &C(1));
     CPop* own = AddPop(p, 7, 0.5f, 8.0f);
     CPop* foreign = AddPop(p, 8, 0.5f, 8.0f);
-    foreign->culture = 9;
+    foreign->SetCulture(9);
     foreign->religion = 4;
     // religious minority: militancy +3, capped at 10.
     Send(PopEffect(347, 1, KW_religious_minority, 0, 0, 3.0f));
@@ -167,7 +167,7 @@ TEST_F(PopEffectTest, SetPopAttributeKeepsValuesInRange) {
     EXPECT_EQ(pop.religion, 5);
     SetPopAttribute(C(1), pop, 6, 0);
     EXPECT_EQ(pop.religion, 1);
-    pop.culture = 40;
+    pop.SetCulture(40);
     SetPopAttribute(C(1), pop, 5, 3);
     EXPECT_EQ(pop.culture, 40);
     SetPopAttribute(C(1), pop, 4, 0);

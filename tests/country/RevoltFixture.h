@@ -163,7 +163,7 @@ protected:
         pop->AssignNewId();
         pop->SetSize(size);
         pop->SetMilitancy(militancy);
-        pop->culture = 1;
+        pop->SetCulture(1);
         pop->religion = 1;
         pop->ideology = ideology;
         p->AddPop(pop);

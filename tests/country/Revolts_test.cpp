@@ -346,7 +346,7 @@ TEST_F(RebelReleaseTest, ARebelProvinceHeldFiveYearsGoesToTheBestNeighbour) {
     q->SetAdjacencyCount(2);
     q->SetAdjacency(0, SAdjacency{51, 0, 0});
     q->SetAdjacency(1, SAdjacency{52, 0, 0});
-    AddPop(q, 7, 1.0f, 2.0f)->culture = 7;
+    AddPop(q, 7, 1.0f, 2.0f)->SetCulture(7);
     C(3).cultures->Add(7); // accepts the province's culture: 60 against 10
     q->control = DaysAgo(5 * 360 - 1);
     HandOverRebelProvince(C(1), *q);

@@ -73,7 +73,7 @@ protected:
     CPop* AddPop(int province, int type, int culture, int religion, int ideology, float size,
                  float militancy = 0.0f) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->religion = religion;
         pop->ideology = ideology;
         pop->SetSize(size);

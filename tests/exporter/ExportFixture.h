@@ -139,7 +139,7 @@ protected:
     }
     CPop* AddPop(int province, int type, float size, int culture = 1) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return pop;

@@ -439,7 +439,7 @@ TEST_F(DivisionTest, TheBearingPopIsSearchedInOrder) {
     std::vector<CPop*> made;
     const auto addPop = [&made](CProvince& p, int type, int culture) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->AssignNewId();
         p.pops.AddTail(pop);
         made.push_back(pop);

@@ -110,7 +110,7 @@ public:
     }
     static CPop* AddPop(int province, int type, int culture, float size) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return pop;

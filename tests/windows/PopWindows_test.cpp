@@ -345,7 +345,7 @@ TEST_F(PopWindowTest, APopReadWithValuesOutsideItsTablesIsShownSafely) {
     CPop* pop = AddPop(*province, kPopFarmers, 1, 0.5f);
     CPopListWindow* list = OpenList();
     pop->SetType(12);
-    pop->culture = -3;
+    pop->SetCulture(-3);
     pop->religion = 99;
     pop->ideology = 9;
     pop->dominantIssue = 40;

@@ -56,7 +56,7 @@ TEST_F(PopulationWindowTest, ValuesOutsideTheirTablesAreNotCountedThere) {
     CProvince& p = Owned(1, player);
     CPop* hostile = AddPop(p, 3, 1, 1.0f);
     hostile->SetType(10);
-    hostile->culture = -4;
+    hostile->SetCulture(-4);
     hostile->religion = 40;
     hostile->ideology = 7;
     hostile->dominantIssue = 18;

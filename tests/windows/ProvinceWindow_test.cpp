@@ -32,7 +32,7 @@ TEST_F(ProvinceWindowTest, NationalitiesListTheSixLargestAndThePieShowsAll) {
     for (int culture = 1; culture <= 8; ++culture)
         AddPop(mixed, 7, culture, 0.1f * static_cast<float>(culture));
     // A culture outside the table (a damaged save) is not counted.
-    AddPop(mixed, 7, kCultureCount + 5, 3.0f)->culture = kCultureCount + 5;
+    AddPop(mixed, 7, kCultureCount + 5, 3.0f)->SetCulture(kCultureCount + 5);
     w = Show<CProvinceWindow>(7, 2);
     EXPECT_EQ(w->pie->values.size(), 8u);
     EXPECT_NEAR(w->Nationalities().total, 3.6f, 1e-4);

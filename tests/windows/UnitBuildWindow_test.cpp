@@ -64,7 +64,7 @@ public:
         p->SetName(("Province " + std::to_string(id)).c_str());
         player->ownedProvinces.AddTail(id);
         auto* pop = new CPop(6);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(soldiers);
         p->pops.AddTail(pop);
         pops.push_back(pop);

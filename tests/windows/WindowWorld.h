@@ -140,7 +140,7 @@ protected:
     }
     CPop* AddPop(CProvince& p, int type, int culture, float size) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(size);
         pop->AssignNewId();
         p.AddPop(pop);

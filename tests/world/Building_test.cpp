@@ -400,8 +400,8 @@ TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
     for (int i = 0; i < 13; ++i) {
         auto pop = std::make_unique<CPop>(i % 3 == 1 ? kPopClerks : kPopCraftsmen);
         pop->SetSize(sizes[i % 5]);
-        pop->culture = i % 4 == 2 ? 10 : i % 4 == 3 ? 4 : 9;
-        pop->province = i % 6 == 5 ? occupied : p;
+        pop->SetCulture(i % 4 == 2 ? 10 : i % 4 == 3 ? 4 : 9);
+        pop->SetProvince(i % 6 == 5 ? occupied : p);
         pops.push_back(std::move(pop));
     }
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
@@ -447,8 +447,8 @@ TEST_F(BuildingTest, ADayOfProductionTakenForOneCountryServesNoOther) {
     const auto worker = [](int type, CProvince* home) {
         auto pop = std::make_unique<CPop>(type);
         pop->SetSize(0.6f);
-        pop->culture = 9;
-        pop->province = home;
+        pop->SetCulture(9);
+        pop->SetProvince(home);
         return pop;
     };
 
@@ -544,6 +544,98 @@ TEST_F(BuildingTest, AddedRequiredInputsAreTheWholeRecordsAdded) {
         ExpectSameBits(alone, expected, "the sum alone");
         b->ReleaseWorkers();
         ResetFactoryTables();
+    }
+}
+
+// A factory's input needs keep the workers' summed strength while nothing it
+// is worked out from moves: asked again after any one of them changes (a
+// worker's size, culture or province, the controller of a worker's
+// province, the worker list, the country's war exhaustion, accepted
+// cultures or runner), they are the needs of a fresh walk, whether the kept
+// sum was the needs' own or the day's production's.
+TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
+    ResetPopAccess();
+    struct World {
+        CProvince* home;
+        CProvince* other;
+        CBuilding* factory;
+        CPop* first;
+        CPop* spare;
+        CCountry* rival;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(World&, CCountry&);
+    };
+    const Case cases[] = {
+        {"a worker's size", [](World& w, CCountry&) { w.first->SetSize(0.1f); }},
+        {"a worker's culture", [](World& w, CCountry&) { w.first->SetCulture(10); }},
+        {"a worker's province", [](World& w, CCountry&) { w.first->SetProvince(w.other); }},
+        {"the controller of a worker's province",
+         [](World& w, CCountry&) { w.home->SetController(w.rival); }},
+        {"a worker taken on", [](World& w, CCountry&) { w.factory->AddWorker(w.spare, nullptr); }},
+        {"a worker let go", [](World& w, CCountry&) { w.factory->RemoveWorker(w.first, nullptr); }},
+        {"the war exhaustion", [](World&, CCountry& c) { c.SetWarExhaustion(c.warExhaustion + 3.0f); }},
+        {"the accepted cultures", [](World&, CCountry& c) { c.cultures->Add(10); }},
+        {"who runs the country",
+         [](World&, CCountry& c) { SetControllerKind(c.GetIndex(), CONTROLLER_LOCAL_HUMAN); }},
+    };
+    CCountry* rival = CCountry::Create(3);
+    ASSERT_NE(rival, nullptr);
+    const int kind = GetControllerKind(m_Country->GetIndex());
+    std::vector<std::unique_ptr<CPop>> pops;
+    const auto pop = [&](float size, int culture, CProvince* where) {
+        auto& made = pops.emplace_back(std::make_unique<CPop>(kPopCraftsmen));
+        made->SetSize(size);
+        made->SetCulture(culture);
+        made->SetProvince(where);
+        return made.get();
+    };
+    CProvince* home = Province(10, m_Country);
+    CProvince* other = Province(11, m_Country);
+    other->controller = rival;
+    CState* s = State({home, other});
+    for (bool produced : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (produced ? ", kept by the production" : ""));
+            SteelRules();
+            m_Country->SetWarExhaustion(2.0f);
+            World w{home, other, Factory(s, kSteel, 2.0f), nullptr, nullptr, rival};
+            w.first = pop(0.7f, 9, home);
+            w.factory->AddWorker(w.first, nullptr);
+            // Enough workers that the sum is worth keeping, one let go too.
+            for (float size : {0.3f, 0.4f, 0.8f, 0.2f})
+                w.factory->AddWorker(pop(size, size < 0.35f ? 10 : 9, home), nullptr);
+            w.spare = pop(0.6f, 9, home);
+            if (produced) {
+                m_Country->stock[2] = m_Country->stock[3] = 100.0f;
+                w.factory->ProduceDay(*m_Country, home);
+                ASSERT_FALSE(w.factory->shortage);
+            }
+            const CPrice before = w.factory->GetRequiredInputs(*m_Country);
+            ASSERT_GT(before.goods[3], 0.0f);
+            for (int ask = 0; ask < 2; ++ask) {
+                CPrice sum;
+                w.factory->AddRequiredInputs(*m_Country, sum, nullptr);
+                ExpectSameBits(sum, before, "before the change");
+            }
+            k.change(w, *m_Country);
+            const CPrice after = w.factory->GetRequiredInputs(*m_Country);
+            ASSERT_NE(after.goods[3], before.goods[3]) << "the change must matter to the walk";
+            CPrice sum;
+            w.factory->AddRequiredInputs(*m_Country, sum, nullptr);
+            ExpectSameBits(sum, after, "after the change");
+            // Another country asking of the same workers walks for itself.
+            CPrice theirs;
+            w.factory->AddRequiredInputs(*rival, theirs, nullptr);
+            ExpectSameBits(theirs, w.factory->GetRequiredInputs(*rival), "another country");
+
+            w.factory->ReleaseWorkers();
+            m_Country->cultures->Remove(10);
+            SetControllerKind(m_Country->GetIndex(), kind);
+            home->SetController(m_Country);
+            ResetFactoryTables();
+        }
     }
 }
 

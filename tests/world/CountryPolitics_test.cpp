@@ -52,7 +52,7 @@ protected:
         pop->ideology = ideology;
         pop->SetSize(size);
         pop->SetMilitancy(militancy);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->dominantIssue = 0;
         pop->secondaryIssue = 0;
         GetProvince(province)->pops.AddTail(pop);

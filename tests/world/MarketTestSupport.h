@@ -99,8 +99,8 @@ protected:
         auto* pop = new CPop(type);
         pop->SetSize(size);
         pop->SetCash(cash);
-        pop->culture = 9;
-        pop->province = province;
+        pop->SetCulture(9);
+        pop->SetProvince(province);
         province->pops.AddTail(pop);
         return *pop;
     }

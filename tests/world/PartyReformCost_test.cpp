@@ -86,7 +86,7 @@ protected:
         colony.colony = true;
         GetProvince(20)->state = &colony;
         AddPop(*country, 20, 8, 2.0f, 0.0f);
-        AddPop(*country, 20, 5, 4.0f, 0.0f).culture = 50;
+        AddPop(*country, 20, 5, 4.0f, 0.0f).SetCulture(50);
     }
     void TearDown() override {
         for (int id : {10, 20})

@@ -78,7 +78,7 @@ TEST_F(PopIssuesTest, TheScoreAddsTheMonthAndTheId) {
 // slavery, taxed harder than the others: worked through by hand.
 TEST_F(PopIssuesTest, RankingOfAPoorUnemployedCommunistFarmer) {
     CPop pop(kPopFarmers);
-    pop.province = province.get();
+    pop.SetProvince(province.get());
     pop.ideology = kCommunist;
     pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
     country->poorTax = 0.5f;
@@ -119,7 +119,7 @@ TEST_F(PopIssuesTest, TheUpdateAddsTheMonthAndTheIdToEveryScore) {
         g_Today = CDate(0, c.month, 1836);
         CPop pop(kPopFarmers);
         pop.SetId(CObjectId(kIdTypePop, c.id));
-        pop.province = province.get();
+        pop.SetProvince(province.get());
         pop.ideology = kConservative;
         pop.lifeSatisfaction = 0.2f;
         pop.everydaySatisfaction = 0.2f;
@@ -150,7 +150,7 @@ TEST_F(PopIssuesTest, TheIssueResetCounterHoldsTheCommit) {
     };
     for (const Case& c : cases) {
         CPop pop(kPopFarmers);
-        pop.province = province.get();
+        pop.SetProvince(province.get());
         pop.ideology = kCommunist;
         pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
         pop.SetConsciousness(c.consciousness);
@@ -175,7 +175,7 @@ TEST_F(PopIssuesTest, CalmPopsTakeTheIdeologyOfTheBestMatchingParty) {
     country->nationalValue = 1;
 
     CPop pop(kPopFarmers);
-    pop.province = province.get();
+    pop.SetProvince(province.get());
     pop.ideology = kCommunist;
     pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
     pop.SetConsciousness(3.0f);
@@ -220,7 +220,7 @@ TEST_F(PopIssuesTest, MilitancyRadicalisesAndTheRulingPartyCalms) {
         own.citizenshipPolicy = kPolicyFullCitizenship;
         country->availableParties.AddTail(&own);
         CPop pop(kPopFarmers);
-        pop.province = province.get();
+        pop.SetProvince(province.get());
         pop.ideology = c.from;
         pop.SetMilitancy(c.militancy);
         pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;

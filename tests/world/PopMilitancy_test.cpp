@@ -88,7 +88,7 @@ TEST_F(PopMilitancyTest, TaxesBannedPartiesAndForeignCultures) {
     country->bannedParties.AddTail(CObjectId(9, 2));
     EXPECT_FLOAT_EQ(Militancy(pop), 0.2f);
     country->bannedParties.RemoveAll();
-    pop.culture = 10;
+    pop.SetCulture(10);
     EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
     country->separatism = true;
     EXPECT_FLOAT_EQ(Militancy(pop), 0.001f);
@@ -141,7 +141,7 @@ TEST_F(PopMilitancyTest, ReformsAndTheShiftOfUnderfundedWelfare) {
     state.AddProvince(province.get());
     state.colony = true;
     EXPECT_FLOAT_EQ(Militancy(pop), (0.3f - 0.2f) * 0.5f * 2.0f);
-    pop.culture = 10;
+    pop.SetCulture(10);
     EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
     state.colony = false;
     EXPECT_FLOAT_EQ(Militancy(pop), (0.3f - 0.2f) * 0.5f * 2.0f);
@@ -175,7 +175,7 @@ TEST_F(PopMilitancyTest, RulingPartyAndItsTooltip) {
     party.culture = 9;
 
     pop.ideology = 2;
-    pop.culture = 10;
+    pop.SetCulture(10);
     pop.dominantIssue = pop.secondaryIssue = kPolicyAtheism;
     EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
     EXPECT_EQ(MilitancyText(pop).find("Ruling party"), std::string::npos); // no line for 0
@@ -245,7 +245,7 @@ TEST_F(PopMilitancyTest, NationalismOfForeignPops) {
     CPop& pop = Neutral(kPopClerks);
     province->nationalism = CDate::FromDayCount(poptest::g_Today.DayCount() - 360); // factor 0.9
     EXPECT_FLOAT_EQ(Militancy(pop), 0.0f); // accepted culture
-    pop.culture = 10;
+    pop.SetCulture(10);
     EXPECT_FLOAT_EQ(Militancy(pop), 0.9f * 0.02f);
     const std::string text = MilitancyText(pop);
     EXPECT_NE(text.find("Nationalism: +0.018"), std::string::npos) << text;
@@ -383,7 +383,7 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
             for (int ideology : {0, 1, 2, 3, 4, 5, 6, 9}) {
                 CPop& pop = MakePop(type);
                 pop.ideology = ideology;
-                pop.culture = ideology % 3 == 0 ? 10 : 9;
+                pop.SetCulture(ideology % 3 == 0 ? 10 : 9);
                 pop.dominantIssue = ideology % 2 == 0 ? kPolicyFreeTrade : kPolicyJingoism;
                 pop.secondaryIssue = kPolicyProtectionism;
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(type);
@@ -535,11 +535,11 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 const int k = made++;
                 CPop& pop = MakePop(type, 0.003f + 0.0041f * static_cast<float>(k % 240));
                 province->pops.Remove(&pop);
-                pop.province = where;
+                pop.SetProvince(where);
                 where->pops.AddTail(&pop);
                 pop.ideology = ideology;
                 // 10 moves about, 60 stays.
-                pop.culture = k % 4 == 0 ? 10 : k % 4 == 3 ? 60 : 9;
+                pop.SetCulture(k % 4 == 0 ? 10 : k % 4 == 3 ? 60 : 9);
                 pop.dominantIssue = k % 2 == 0 ? kPolicyFreeTrade : kPolicyProtectionism;
                 pop.secondaryIssue = k % 5 == 0 ? kPolicyJingoism : kPolicyFreeTrade;
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);

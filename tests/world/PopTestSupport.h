@@ -50,11 +50,11 @@ protected:
     // A pop of the type in the province, of the accepted culture, with an id.
     CPop& MakePop(int type, float size = 0.5f) {
         auto* pop = new CPop(type);
-        pop->culture = 9;
+        pop->SetCulture(9);
         pop->religion = 0;
         pop->SetSize(size);
         pop->AssignNewId();
-        pop->province = province.get();
+        pop->SetProvince(province.get());
         province->pops.AddTail(pop);
         return *pop;
     }

@@ -122,13 +122,14 @@ TEST_F(PopTest, TypePredicates) {
 
 TEST_F(PopTest, SameGroupAndSameCultureAndType) {
     CPop a(kPopFarmers), b(kPopFarmers);
-    a.culture = b.culture = 9;
+    a.SetCulture(9);
+    b.SetCulture(9);
     a.religion = b.religion = 1;
     EXPECT_TRUE(a.IsSameGroup(b));
     b.religion = 0;
     EXPECT_FALSE(a.IsSameGroup(b));
     EXPECT_TRUE(a.IsSameCultureAndType(b));
-    b.culture = 10;
+    b.SetCulture(10);
     EXPECT_FALSE(a.IsSameCultureAndType(b));
 }
 
@@ -238,9 +239,9 @@ TEST_F(PopTest, ThePeriodicUpdateRunsOnceIn120DaysByTheId) {
 TEST_F(PopTest, ProductivityBySizeCultureControlAndWarExhaustion) {
     CPop& pop = MakePop(kPopCraftsmen, 0.3f);
     EXPECT_FLOAT_EQ(pop.GetProductivity(*country), 0.75f);
-    pop.culture = 10; // not accepted
+    pop.SetCulture(10); // not accepted
     EXPECT_FLOAT_EQ(pop.GetProductivity(*country), 0.375f);
-    pop.culture = 9;
+    pop.SetCulture(9);
     country->warExhaustion = 4.0f;
     EXPECT_FLOAT_EQ(pop.GetProductivity(*country), 0.75f * (1.0f - 0.02f)); // computer: x0.005
     SetControllerKind(5, CONTROLLER_LOCAL_HUMAN);
@@ -270,9 +271,9 @@ TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
     const float sizes[] = {0.001f, 0.004f, 0.1f, 0.3f, 0.45f, 0.7f, 1.0f};
     for (int i = 0; i < 21; ++i) {
         CPop& pop = MakePop(i % 4 == 1 ? kPopClerks : kPopCraftsmen, sizes[i % 7]);
-        pop.culture = i % 3 == 0 ? 10 : 9;
-        if (i % 5 == 4) pop.province = &elsewhere;
-        if (i == 20) pop.province = nullptr;
+        pop.SetCulture(i % 3 == 0 ? 10 : 9);
+        if (i % 5 == 4) pop.SetProvince(&elsewhere);
+        if (i == 20) pop.SetProvince(nullptr);
         workers.AddTail(&pop);
         made.push_back(&pop);
     }
@@ -300,7 +301,7 @@ TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
         EXPECT_EQ(bits(work), bits(expectedWork)) << kind;
     }
     for (CPop* pop : made)
-        pop->province = province.get();
+        pop->SetProvince(province.get());
 }
 
 TEST_F(PopTest, RevoltRiskTerms) {
@@ -330,7 +331,7 @@ TEST_F(PopTest, RevoltRiskTerms) {
     for (const Case& c : cases) {
         CPop& pop = MakePop(kPopCraftsmen);
         pop.SetMilitancy(c.militancy);
-        pop.culture = c.accepted ? 9 : 10;
+        pop.SetCulture(c.accepted ? 9 : 10);
         country->poorTax = c.risingMilitancy ? 0.33f : 0.0f;
         country->warExhaustion = c.warExhaustion;
         for (int i = 0; i < 3 && c.risingMilitancy; ++i) country->bannedParties.AddTail(CObjectId(9, i));
@@ -344,7 +345,7 @@ TEST_F(PopTest, RevoltRiskTerms) {
     }
     // A culture that does not move (not mobile) in an unowned province adds 0.02.
     CPop& settled = MakePop(kPopCraftsmen);
-    settled.culture = 41; // arabic
+    settled.SetCulture(41); // arabic
     country->cultures->Add(41);
     country->poorTax = 0.33f;
     country->bannedParties.AddTail(CObjectId(9, 1));
@@ -365,7 +366,7 @@ TEST_F(PopTest, ResearchContribution) {
     country->primitive = true;
     EXPECT_FLOAT_EQ(officers.GetResearchContribution(*country), expected * 0.1f);
     country->primitive = false;
-    officers.culture = 10;
+    officers.SetCulture(10);
     EXPECT_FLOAT_EQ(officers.GetResearchContribution(*country), 0.0f);
     CPop& slaves = MakePop(kPopSlaves, 1.0f);
     EXPECT_FLOAT_EQ(slaves.GetResearchContribution(*country), 0.0f);
@@ -373,7 +374,7 @@ TEST_F(PopTest, ResearchContribution) {
 
 TEST_F(PopTest, EffectiveSizeOfCulturesTheCountryDoesNotAccept) {
     CPop& pop = MakePop(kPopFarmers, 0.8f);
-    pop.culture = 10;
+    pop.SetCulture(10);
     EXPECT_FLOAT_EQ(pop.GetEffectiveSize(country.get()), 0.8f); // no ruling party
     CParty& party = SetRulingParty(1);
     const struct {
@@ -390,7 +391,7 @@ TEST_F(PopTest, EffectiveSizeOfCulturesTheCountryDoesNotAccept) {
         EXPECT_EQ(pop.GetEffectiveSize(*country, CitizenshipSizeFactor(*country)),
                   pop.GetEffectiveSize(country.get()));
     }
-    pop.culture = 9;
+    pop.SetCulture(9);
     party.citizenshipPolicy = kPolicySlavery;
     EXPECT_FLOAT_EQ(pop.GetEffectiveSize(country.get()), 0.8f);
     EXPECT_FLOAT_EQ(pop.GetEffectiveSize(nullptr), 0.8f);
@@ -415,7 +416,8 @@ TEST_F(PopTest, DailyContributionsAddToTheCountrysSums) {
 
     // A culture the country does not accept brings no officers; soldiers
     // count all the same.
-    officers.culture = soldiers.culture = 10;
+    officers.SetCulture(10);
+    soldiers.SetCulture(10);
     officerShare = soldierShare = 0.0f;
     officers.AddDailyContributions(*country, province.get(), weighted, military, soldierShare, officerShare,
                                    research);
@@ -536,7 +538,7 @@ int ReadBlock(const std::string& text, CPop& pop) {
 
 TEST_F(PopTest, SaveBlockRoundTrip) {
     CPop& pop = MakePop(kPopCraftsmen, 0.625f);
-    pop.culture = 241; // culture_extra_12
+    pop.SetCulture(241); // culture_extra_12
     pop.religion = 3;
     pop.ideology = 4;
     pop.dominantIssue = kPolicyLaissezFaire;
@@ -623,7 +625,7 @@ TEST_F(PopTest, BadValuesAreReportedAndLeaveTheFieldAlone) {
     };
     for (const Case& c : cases) {
         CPop pop(kPopClerks);
-        pop.culture = 9;
+        pop.SetCulture(9);
         pop.religion = 1;
         pop.ideology = 2;
         pop.dominantIssue = kPolicyFreeTrade;

@@ -79,7 +79,7 @@ protected:
     }
     static CPop& AddPop(int province, int type, float size, int culture = 9) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->religion = 1;
         pop->ideology = 2;
         pop->SetSize(size);
@@ -177,7 +177,7 @@ TEST_F(MigrationTest, ADestinationPopFillsUpToOneAndTheRestFormsANewPop) {
     homeParty.ideology = 5;
     // A minority: 5 x 2 x (9 + 1) = 100, clash x 2 = 200 -> 0.02 moves.
     CPop& pop = Emigrant(10.0f, 1.0f, 5.0f);
-    pop.culture = 12;
+    pop.SetCulture(12);
     pop.ideology = 1;
     pop.SetConsciousness(10.0f);
     CPop& settled = AddPop(40, kPopClergymen, 0.99f, 12);

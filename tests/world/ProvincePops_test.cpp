@@ -290,7 +290,7 @@ TEST_F(ProvincePopsTest, AssimilationScoreAddsUpItsTerms) {
     province->continent = 1;
     poptest::g_Today = CDate(0, 2, 1837); // (1837 + 2) % 4 = 3
     CPop& pop = MakePop(kPopFarmers, 0.05f);
-    pop.culture = 20; // not accepted
+    pop.SetCulture(20); // not accepted
     pop.religion = 7;
     CBuilding employer;
     pop.SetEmployer(&employer);
@@ -309,10 +309,10 @@ TEST_F(ProvincePopsTest, AConvertedPopJoinsAPopOfTheOwnersCultureAndType) {
     poptest::g_Today = CDate(0, 2, 1837);
     CPop& native = MakePop(kPopFarmers, 0.6f);
     CPop& minority = MakePop(kPopFarmers, 0.01f); // scores 2 + 1 + 2 + 1 + 2 + 3
-    minority.culture = 20;
+    minority.SetCulture(20);
     minority.religion = 7;
     CPop& clerks = MakePop(kPopClerks, 0.01f); // an accepted culture, no conversion
-    clerks.culture = 9;
+    clerks.SetCulture(9);
     province->AssimilationStep();
     ASSERT_EQ(province->pops.GetCount(), 2);
     EXPECT_NEAR(native.size, 0.61f, 1e-6f);
@@ -323,7 +323,7 @@ TEST_F(ProvincePopsTest, AConvertedPopJoinsAPopOfTheOwnersCultureAndType) {
     colony.colony = true;
     province->state = &colony;
     CPop& other = MakePop(kPopLabourers, 0.01f);
-    other.culture = 20;
+    other.SetCulture(20);
     province->AssimilationStep();
     EXPECT_EQ(other.culture, 20);
     province->state = nullptr;
@@ -348,7 +348,7 @@ TEST_F(ProvincePopsTest, APopConvertsFromTheMarkOfEleven) {
         province->pops.DeleteOwnedList();
         MakePop(kPopClerks, 0.5f).religion = 7; // the dominant culture; 7 at most
         CPop& pop = MakePop(kPopFarmers, c.size);
-        pop.culture = 20; // not accepted; the owner's religion, poor, employed
+        pop.SetCulture(20); // not accepted; the owner's religion, poor, employed
         pop.religion = country->religion;
         pop.SetEmployer(&employer);
         poptest::g_Today = c.today;
@@ -372,11 +372,11 @@ TEST_F(ProvincePopsTest, AssimilationTakesTheDominantCultureOfThePopsBeforeTheWa
     // Culture 20 is dominant (0.052 against 0.049) until the first pop of it
     // converts; the second stays of it although culture 9 then holds more.
     CPop& first = MakePop(kPopFarmers, 0.002f); // 16 - 5 = 11
-    first.culture = 20;
+    first.SetCulture(20);
     first.religion = great.religion;
     first.SetEmployer(&employer);
     CPop& second = MakePop(kPopFarmers, 0.05f); // 13 - 5 = 8
-    second.culture = 20;
+    second.SetCulture(20);
     second.religion = great.religion;
     second.SetEmployer(&employer);
     CPop& clerks = MakePop(kPopClerks, 0.049f); // 10

@@ -157,9 +157,9 @@ protected:
     }
     static CPop* AddPop(CProvince* p, int culture, float militancy) {
         auto* pop = new CPop(kPopFarmers);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetMilitancy(militancy);
-        pop->province = p;
+        pop->SetProvince(p);
         p->pops.AddTail(pop);
         return pop;
     }

@@ -55,9 +55,9 @@ protected:
     }
     CPop* AddPop(int province, int type, int culture) {
         auto* pop = new CPop(type);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(0.1f);
-        pop->province = GetProvince(province);
+        pop->SetProvince(GetProvince(province));
         GetProvince(province)->pops.AddTail(pop);
         return pop;
     }

@@ -18,7 +18,7 @@ class ProvinceValuesTest : public MapFixture {
 protected:
     CPop& AddPop(int province, int culture, float size = 0.5f) {
         auto* pop = new CPop(7);
-        pop->culture = culture;
+        pop->SetCulture(culture);
         pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return *pop;
@@ -67,7 +67,7 @@ TEST_F(ProvinceValuesTest, ValueTable) {
         {"barren land", 9, 0, 0, 0, 0, false, k, 1.0f},
     };
     for (const Case& c : cases) {
-        second.culture = c.secondCulture;
+        second.SetCulture(c.secondCulture);
         p->landFort = c.fort;
         p->railroadLevel = c.rail;
         p->amount = c.amount;
@@ -80,7 +80,7 @@ TEST_F(ProvinceValuesTest, ValueTable) {
 
     // A usable port adds 2.
     p->harbour = new CHarbourSprite(1, 0);
-    second.culture = 9;
+    second.SetCulture(9);
     p->landFort = p->railroadLevel = p->amount = 0;
     p->lifeSustainability = 35;
     EXPECT_FLOAT_EQ(p->Value(k), 6.0f);

@@ -114,7 +114,7 @@ TEST_F(StateTest, DayStepCountsThePopsOwnFields) {
     std::vector<std::unique_ptr<CPop>> pops;
     auto make = [&](CProvince* p, int type, CBuilding* employer) {
         auto pop = std::make_unique<CPop>(type);
-        pop->province = p;
+        pop->SetProvince(p);
         pop->SetEmployer(employer);
         p->pops.AddTail(pop.get());
         pops.push_back(std::move(pop));

@@ -337,7 +337,7 @@ TEST_F(UnitPredicates, RaisingGivesAHomeAndDropsADestinationBehindAClosedHome) {
 TEST_F(UnitPredicates, RaisableRegimentsAreTheSoldiersOverAHundredthOfTheInfantrysManpower) {
     auto pop = [](int province, int type, int culture, float size) {
         auto* p = new CPop(type);
-        p->culture = culture;
+        p->SetCulture(culture);
         p->SetSize(size);
         GetProvince(province)->AddPop(p);
     };

@@ -1041,7 +1041,7 @@ CPop* PopAt(int province, int at) {
 // head or its tail.
 void MovePop(CPop* pop, int to, bool atHead) {
     pop->province->pops.Remove(pop);
-    pop->province = GetProvince(to);
+    pop->SetProvince(GetProvince(to));
     if (atHead)
         pop->province->pops.AddHead(pop);
     else
