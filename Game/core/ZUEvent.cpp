@@ -132,7 +132,9 @@ uint8_t* CPayloadEvent::TakeRecord(int size) {
         std::memset(m_Inline, 0, size_t(size));
         return m_Inline;
     }
-    return new uint8_t[size_t(size)]();
+    auto* record = static_cast<uint8_t*>(CMessageBlocks::Take(size_t(size)));
+    std::memset(record, 0, size_t(size));
+    return record;
 }
 
 CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
@@ -155,7 +157,7 @@ CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
 }
 
 CPayloadEvent::~CPayloadEvent() {
-    if (m_Payload != m_Inline) delete[] m_Payload;
+    if (m_Payload != m_Inline) CMessageBlocks::Give(m_Payload, size_t(m_Capacity));
 }
 
 namespace {

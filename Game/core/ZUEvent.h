@@ -22,6 +22,7 @@
 
 #include "core/Date.h"
 #include "core/EventCatalogue.h"
+#include "core/MessageBlocks.h"
 #include "core/ObjectId.h"
 
 class CIdentified;
@@ -39,6 +40,13 @@ public:
     CZUEvent(const CZUEvent&) = delete;
     CZUEvent& operator=(const CZUEvent&) = delete;
     virtual ~CZUEvent() = default;
+
+    // Messages are made and deleted by the thousand a day: their memory is
+    // that of the ones deleted before.
+    static void* operator new(std::size_t size) { return CMessageBlocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        CMessageBlocks::Give(block, size);
+    }
 
     // Size of the payload record in bytes (the header alone for the base).
     virtual int GetPayloadSize() const { return kEventHeaderSize; }
@@ -147,9 +155,8 @@ public:
     int GetPayloadSize() const override { return m_Capacity; }
 
 private:
-    // Most records are short: they live in the message itself, so a message
-    // made and deleted costs one allocation, not two. Longer ones take their
-    // own block.
+    // Most records are short: they live in the message itself. Longer ones
+    // take a block of their own from the message blocks.
     static constexpr int kInlineBytes = 64;
     uint8_t* TakeRecord(int size);
     alignas(8) uint8_t m_Inline[kInlineBytes];
