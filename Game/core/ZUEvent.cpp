@@ -141,8 +141,11 @@ CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
     size = std::max(size, kEventHeaderSize);
     m_Payload = TakeRecord(size);
     m_Capacity = size;
-    SetInt(kHeaderIdOffset, id);
-    SetRecipient(recipient);
+    // The header always fits: the id, then the recipient's type and id (the
+    // two bytes between them stay zero).
+    StoreLe32(m_Payload + kHeaderIdOffset, static_cast<uint32_t>(id));
+    StoreLe16(m_Payload + kHeaderRecipientOffset, static_cast<uint16_t>(recipient.type));
+    StoreLe32(m_Payload + kHeaderRecipientOffset + 4, static_cast<uint32_t>(recipient.id));
     m_Execute = true;
 }
 
@@ -162,9 +165,10 @@ CPayloadEvent::~CPayloadEvent() {
 
 namespace {
 
-int CatalogueSize(int32_t id, int listCount, int minSize) {
-    const SEventGroup* g = GetEventGroup(id);
-    int size = GetCataloguePayloadSize(id);
+// The id's class group is looked up once, by the caller.
+int CatalogueSize(int32_t id, int group, int listCount, int minSize) {
+    const SEventGroup* g = group < 0 ? nullptr : &GetEventGroupAt(group);
+    int size = g ? g->size : GetCataloguePayloadSize(id);
     if (g && g->list != ECountedList::None)
         size = CountedPayloadSize(g->list, std::clamp(listCount, 0, 0xFFFF));
     // A record that travels at two sizes is built at the one asked for.
@@ -175,9 +179,12 @@ int CatalogueSize(int32_t id, int listCount, int minSize) {
 } // namespace
 
 CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize)
-    : CPayloadEvent(id, recipient, CatalogueSize(id, listCount, minSize)),
-      m_Group(GetEventGroupIndex(id)) {
-    const SEventGroup* g = GetEventGroup(id);
+    : CCatalogueEvent(id, recipient, listCount, minSize, GetEventGroupIndex(id)) {}
+
+CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize,
+                                 int group)
+    : CPayloadEvent(id, recipient, CatalogueSize(id, group, listCount, minSize)), m_Group(group) {
+    const SEventGroup* g = group < 0 ? nullptr : &GetEventGroupAt(group);
     if (g && g->list != ECountedList::None) {
         SetU16(GetCountedLayout(g->list).countOffset,
                static_cast<uint16_t>(std::clamp(listCount, 0, 0xFFFF)));

@@ -186,6 +186,7 @@ public:
     int GetRecordGroup() const;
 
 private:
+    CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize, int group);
     int m_Group;
 };
 
