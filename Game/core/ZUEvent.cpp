@@ -232,12 +232,17 @@ CWireEvent::CWireEvent(int payloadSize) {
     m_Length = payloadSize + 2;
     // The datagram carries the length rounded up to a multiple of 4, which
     // for some sizes is one byte more than prefix and payload.
-    size_t bytes = size_t(std::max(4 + payloadSize, DatagramSizeFor(payloadSize)));
-    m_Buffer.reset(new uint8_t[bytes]());
-    StoreLe16(m_Buffer.get(), static_cast<uint32_t>(m_Length));
-    m_Payload = m_Buffer.get() + 4;
+    m_Bytes = std::max(4 + payloadSize, DatagramSizeFor(payloadSize));
+    m_Buffer = static_cast<uint8_t*>(CMessageBlocks::Take(size_t(m_Bytes)));
+    std::memset(m_Buffer, 0, size_t(m_Bytes));
+    StoreLe16(m_Buffer, static_cast<uint32_t>(m_Length));
+    m_Payload = m_Buffer + 4;
     m_Capacity = payloadSize;
     m_Execute = true;
+}
+
+CWireEvent::~CWireEvent() {
+    CMessageBlocks::Give(m_Buffer, size_t(m_Bytes));
 }
 
 std::unique_ptr<CWireEvent> CZUEvent::MakeWireCopy(const CZUEvent& message) {
@@ -260,7 +265,7 @@ std::unique_ptr<CWireEvent> CWireEvent::FromWire(const void* data, size_t size) 
     size_t carried = size_t(std::min(DatagramSizeFor(payload), 4 + payload));
     if (size < carried) return nullptr;
     auto wire = std::make_unique<CWireEvent>(payload);
-    std::memcpy(wire->m_Buffer.get() + 2, bytes + 2, std::min(size, size_t(4 + payload)) - 2);
+    std::memcpy(wire->m_Buffer + 2, bytes + 2, std::min(size, size_t(4 + payload)) - 2);
     return wire;
 }
 

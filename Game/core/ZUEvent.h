@@ -197,6 +197,7 @@ public:
     // A wire form for a payload of the given size, zero-filled; the buffer
     // is at least as long as the datagram that carries it.
     explicit CWireEvent(int payloadSize);
+    ~CWireEvent() override;
 
     // The received datagram as a network copy, or null when it is too short
     // to hold a header or shorter than its own length field says. Payload
@@ -210,7 +211,7 @@ public:
     int Route() override;
 
     int GetLength() const { return m_Length; }
-    const uint8_t* GetBuffer() const { return m_Buffer.get(); }
+    const uint8_t* GetBuffer() const { return m_Buffer; }
     // Bytes that travel: the length rounded up to a multiple of 4.
     int GetDatagramSize() const { return (m_Length + 3) & ~3; }
 
@@ -218,7 +219,9 @@ public:
     static int DatagramSizeFor(int payloadSize) { return (payloadSize + 2 + 3) & ~3; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_Buffer;
+    // A block of the message blocks, m_Bytes long.
+    uint8_t* m_Buffer = nullptr;
+    int m_Bytes = 0;
     int m_Length = 0;
 };
 

@@ -110,4 +110,24 @@ TEST(MessageBlocks, AMessageInReusedMemoryStartsFromZeros) {
     }
 }
 
+// A network copy built in a block that held other bytes: the two bytes after
+// the length, the payload and the datagram's last byte are all zero.
+TEST(MessageBlocks, AWireCopyInReusedMemoryHoldsOnlyItsLengthAndZeros) {
+    const int payload = 41; // 45 bytes with the prefix; the datagram carries 44
+    for (int round = 0; round < 2; ++round) {
+        void* dirty = CMessageBlocks::Take(45);
+        std::memset(dirty, 0xAB, 45);
+        CMessageBlocks::Give(dirty, 45);
+    }
+    CWireEvent wire(payload);
+    ASSERT_EQ(wire.GetLength(), payload + 2);
+    ASSERT_EQ(wire.GetDatagramSize(), 44);
+    const uint8_t* bytes = wire.GetBuffer();
+    EXPECT_EQ(bytes[0], payload + 2);
+    EXPECT_EQ(bytes[1], 0);
+    for (int at = 2; at < 4 + payload; ++at) {
+        ASSERT_EQ(bytes[at], 0) << at;
+    }
+}
+
 } // namespace
