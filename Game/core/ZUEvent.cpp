@@ -132,15 +132,20 @@ uint8_t* CPayloadEvent::TakeRecord(int size) {
         std::memset(m_Inline, 0, size_t(size));
         return m_Inline;
     }
-    return new uint8_t[size_t(size)]();
+    auto* record = static_cast<uint8_t*>(CMessageBlocks::Take(size_t(size)));
+    std::memset(record, 0, size_t(size));
+    return record;
 }
 
 CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
     size = std::max(size, kEventHeaderSize);
     m_Payload = TakeRecord(size);
     m_Capacity = size;
-    SetInt(kHeaderIdOffset, id);
-    SetRecipient(recipient);
+    // The header always fits: the id, then the recipient's type and id (the
+    // two bytes between them stay zero).
+    StoreLe32(m_Payload + kHeaderIdOffset, static_cast<uint32_t>(id));
+    StoreLe16(m_Payload + kHeaderRecipientOffset, static_cast<uint16_t>(recipient.type));
+    StoreLe32(m_Payload + kHeaderRecipientOffset + 4, static_cast<uint32_t>(recipient.id));
     m_Execute = true;
 }
 
@@ -155,14 +160,15 @@ CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
 }
 
 CPayloadEvent::~CPayloadEvent() {
-    if (m_Payload != m_Inline) delete[] m_Payload;
+    if (m_Payload != m_Inline) CMessageBlocks::Give(m_Payload, size_t(m_Capacity));
 }
 
 namespace {
 
-int CatalogueSize(int32_t id, int listCount, int minSize) {
-    const SEventGroup* g = GetEventGroup(id);
-    int size = GetCataloguePayloadSize(id);
+// The id's class group is looked up once, by the caller.
+int CatalogueSize(int32_t id, int group, int listCount, int minSize) {
+    const SEventGroup* g = group < 0 ? nullptr : &GetEventGroupAt(group);
+    int size = g ? g->size : GetCataloguePayloadSize(id);
     if (g && g->list != ECountedList::None)
         size = CountedPayloadSize(g->list, std::clamp(listCount, 0, 0xFFFF));
     // A record that travels at two sizes is built at the one asked for.
@@ -173,9 +179,12 @@ int CatalogueSize(int32_t id, int listCount, int minSize) {
 } // namespace
 
 CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize)
-    : CPayloadEvent(id, recipient, CatalogueSize(id, listCount, minSize)),
-      m_Group(GetEventGroupIndex(id)) {
-    const SEventGroup* g = GetEventGroup(id);
+    : CCatalogueEvent(id, recipient, listCount, minSize, GetEventGroupIndex(id)) {}
+
+CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize,
+                                 int group)
+    : CPayloadEvent(id, recipient, CatalogueSize(id, group, listCount, minSize)), m_Group(group) {
+    const SEventGroup* g = group < 0 ? nullptr : &GetEventGroupAt(group);
     if (g && g->list != ECountedList::None) {
         SetU16(GetCountedLayout(g->list).countOffset,
                static_cast<uint16_t>(std::clamp(listCount, 0, 0xFFFF)));
@@ -223,12 +232,17 @@ CWireEvent::CWireEvent(int payloadSize) {
     m_Length = payloadSize + 2;
     // The datagram carries the length rounded up to a multiple of 4, which
     // for some sizes is one byte more than prefix and payload.
-    size_t bytes = size_t(std::max(4 + payloadSize, DatagramSizeFor(payloadSize)));
-    m_Buffer.reset(new uint8_t[bytes]());
-    StoreLe16(m_Buffer.get(), static_cast<uint32_t>(m_Length));
-    m_Payload = m_Buffer.get() + 4;
+    m_Bytes = std::max(4 + payloadSize, DatagramSizeFor(payloadSize));
+    m_Buffer = static_cast<uint8_t*>(CMessageBlocks::Take(size_t(m_Bytes)));
+    std::memset(m_Buffer, 0, size_t(m_Bytes));
+    StoreLe16(m_Buffer, static_cast<uint32_t>(m_Length));
+    m_Payload = m_Buffer + 4;
     m_Capacity = payloadSize;
     m_Execute = true;
+}
+
+CWireEvent::~CWireEvent() {
+    CMessageBlocks::Give(m_Buffer, size_t(m_Bytes));
 }
 
 std::unique_ptr<CWireEvent> CZUEvent::MakeWireCopy(const CZUEvent& message) {
@@ -251,7 +265,7 @@ std::unique_ptr<CWireEvent> CWireEvent::FromWire(const void* data, size_t size) 
     size_t carried = size_t(std::min(DatagramSizeFor(payload), 4 + payload));
     if (size < carried) return nullptr;
     auto wire = std::make_unique<CWireEvent>(payload);
-    std::memcpy(wire->m_Buffer.get() + 2, bytes + 2, std::min(size, size_t(4 + payload)) - 2);
+    std::memcpy(wire->m_Buffer + 2, bytes + 2, std::min(size, size_t(4 + payload)) - 2);
     return wire;
 }
 

@@ -22,6 +22,7 @@
 
 #include "core/Date.h"
 #include "core/EventCatalogue.h"
+#include "core/MessageBlocks.h"
 #include "core/ObjectId.h"
 
 class CIdentified;
@@ -39,6 +40,13 @@ public:
     CZUEvent(const CZUEvent&) = delete;
     CZUEvent& operator=(const CZUEvent&) = delete;
     virtual ~CZUEvent() = default;
+
+    // Messages are made and deleted by the thousand a day: their memory is
+    // that of the ones deleted before.
+    static void* operator new(std::size_t size) { return CMessageBlocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        CMessageBlocks::Give(block, size);
+    }
 
     // Size of the payload record in bytes (the header alone for the base).
     virtual int GetPayloadSize() const { return kEventHeaderSize; }
@@ -147,9 +155,8 @@ public:
     int GetPayloadSize() const override { return m_Capacity; }
 
 private:
-    // Most records are short: they live in the message itself, so a message
-    // made and deleted costs one allocation, not two. Longer ones take their
-    // own block.
+    // Most records are short: they live in the message itself. Longer ones
+    // take a block of their own from the message blocks.
     static constexpr int kInlineBytes = 64;
     uint8_t* TakeRecord(int size);
     alignas(8) uint8_t m_Inline[kInlineBytes];
@@ -179,6 +186,7 @@ public:
     int GetRecordGroup() const;
 
 private:
+    CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize, int group);
     int m_Group;
 };
 
@@ -189,6 +197,7 @@ public:
     // A wire form for a payload of the given size, zero-filled; the buffer
     // is at least as long as the datagram that carries it.
     explicit CWireEvent(int payloadSize);
+    ~CWireEvent() override;
 
     // The received datagram as a network copy, or null when it is too short
     // to hold a header or shorter than its own length field says. Payload
@@ -202,7 +211,7 @@ public:
     int Route() override;
 
     int GetLength() const { return m_Length; }
-    const uint8_t* GetBuffer() const { return m_Buffer.get(); }
+    const uint8_t* GetBuffer() const { return m_Buffer; }
     // Bytes that travel: the length rounded up to a multiple of 4.
     int GetDatagramSize() const { return (m_Length + 3) & ~3; }
 
@@ -210,7 +219,9 @@ public:
     static int DatagramSizeFor(int payloadSize) { return (payloadSize + 2 + 3) & ~3; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_Buffer;
+    // A block of the message blocks, m_Bytes long.
+    uint8_t* m_Buffer = nullptr;
+    int m_Bytes = 0;
     int m_Length = 0;
 };
 

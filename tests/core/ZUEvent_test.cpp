@@ -117,6 +117,43 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
     }
 }
 
+// A catalogue message takes the size its id's kind gives: the group's
+// record, a local record, the header alone, a counted list (whose count it
+// writes), the second size of a record that travels at two, or a larger
+// size asked for.
+TEST(MessageClasses, CatalogueRecordsTakeTheSizeOfTheirIdsKind) {
+    struct Case {
+        const char* name;
+        int id, listCount, minSize;
+        int size, group; // group: -1 without one, else 0 (any)
+        int countOffset, count;
+    } cases[] = {
+        {"group record", 28, 0, 0, 40, 0, 0, 0},
+        {"group record, larger asked", 28, 0, 52, 52, 0, 0, 0},
+        {"local record", 12, 0, 0, 36, -1, 0, 0},
+        {"local record 27", 27, 0, 0, 24, -1, 0, 0},
+        {"header only", 7, 0, 0, 20, -1, 0, 0},
+        {"not a message id", 5000, 0, 0, 20, -1, 0, 0},
+        {"unit path of 3", 49, 3, 0, 44, 0, 30, 3},
+        {"country list of 2", 145, 2, 0, 48, 0, 32, 2},
+        {"second size", 141, 0, 24, 24, 0, 0, 0},
+        {"first size", 141, 0, 0, 32, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::make_unique<CCatalogueEvent>(c.id, CObjectId(4712, 9), c.listCount, c.minSize);
+        EXPECT_EQ(m->GetPayloadCapacity(), c.size);
+        EXPECT_EQ(m->GetPayloadSize(), c.size);
+        EXPECT_EQ(m->GetGroup() < 0, c.group < 0);
+        EXPECT_EQ(m->GetId(), c.id);
+        EXPECT_EQ(m->GetRecipient(), CObjectId(4712, 9));
+        EXPECT_EQ(m->GetMarker(), c.countOffset ? 1 : 0);
+        if (c.countOffset) {
+            EXPECT_EQ(m->GetU16(c.countOffset), c.count);
+        }
+    }
+}
+
 // Records of every size start as zeros over their whole length, and a
 // field written at the very end of one reads back while a field beyond it
 // reads zero; a received copy holds the received bytes, zeros after them.
