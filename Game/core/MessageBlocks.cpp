@@ -11,12 +11,28 @@ struct SFreeBlock {
 constexpr std::size_t kSizes = CMessageBlocks::kLargest / CMessageBlocks::kStep;
 
 // Per thread, so that a message made or deleted off the main thread needs no
-// lock; plain zero-initialised data, so that reaching it costs no set-up.
-thread_local SFreeBlock* t_Free[kSizes];
+// lock. A thread that ends gives its kept blocks back to the heap: threads
+// such as the network's come and go with each game.
+// Blocks given or asked for while the thread's objects are torn down, after
+// its lists are gone, go straight to the heap.
+struct SFreeLists {
+    SFreeBlock* heads[kSizes] = {};
+    bool ended = false;
+    ~SFreeLists() {
+        ended = true;
+        for (SFreeBlock*& head : heads) {
+            while (SFreeBlock* block = head) {
+                head = block->next;
+                ::operator delete(block);
+            }
+        }
+    }
+};
+thread_local SFreeLists t_Lists;
 thread_local long t_HeapTakes = 0;
 
 bool Kept(std::size_t bytes) {
-    return CMessageBlocks::kKept && bytes > 0 && bytes <= CMessageBlocks::kLargest;
+    return CMessageBlocks::kKept && bytes > 0 && bytes <= CMessageBlocks::kLargest && !t_Lists.ended;
 }
 
 std::size_t SizeIndex(std::size_t bytes) {
@@ -31,8 +47,9 @@ void* CMessageBlocks::Take(std::size_t bytes) {
         return ::operator new(bytes);
     }
     const std::size_t i = SizeIndex(bytes);
-    if (SFreeBlock* block = t_Free[i]) {
-        t_Free[i] = block->next;
+    SFreeBlock*& head = t_Lists.heads[i];
+    if (SFreeBlock* block = head) {
+        head = block->next;
         return block;
     }
     ++t_HeapTakes;
@@ -46,9 +63,9 @@ void CMessageBlocks::Give(void* block, std::size_t bytes) noexcept {
         return;
     }
     auto* free = static_cast<SFreeBlock*>(block);
-    const std::size_t i = SizeIndex(bytes);
-    free->next = t_Free[i];
-    t_Free[i] = free;
+    SFreeBlock*& head = t_Lists.heads[SizeIndex(bytes)];
+    free->next = head;
+    head = free;
 }
 
 long CMessageBlocks::HeapTakes() {

@@ -2,8 +2,9 @@
 // come in sizes of kStep bytes; a freed block waits on its thread's list for
 // that size and is the next one of that size given out, so that the
 // messages made every day reuse the memory of delivered ones instead of
-// asking the heap each time. The blocks kept are never given back to the
-// heap. What a block holds when it is given out again is not cleared.
+// asking the heap each time. A thread's kept blocks go back to the heap when
+// the thread ends. What a block holds when it is given out again is not
+// cleared.
 #pragma once
 
 #include <cstddef>
