@@ -114,29 +114,25 @@ public:
     bool CannotReach(const CProvince&, const CProvince&) override { return false; }
 };
 
+// Times one land army's searches between the given pairs with Finder.
+template <class Finder> void TimeLandSearches(benchmark::State& state, const std::vector<std::pair<int, int>>& pairs) {
+    CArmy army;
+    auto* d = new CLandDivision;
+    d->speed = 4.0f;
+    army.AddDivision(d);
+    TimeLandSearches<Finder>(state, pairs);
+}
+
 template <class Finder> void RunLandPairs(benchmark::State& state, bool joined) {
     LoadedMap& map = Map();
     if (!map.ok) {
         state.SkipWithError("the map did not load");
         return;
     }
-    CArmy army;
-    auto* d = new CLandDivision;
-    d->speed = 4.0f;
-    army.AddDivision(d);
     std::vector<std::pair<int, int>> pairs;
     for (const auto& [a, b] : map.Pairs(map.land, 2000))
         if (OnOneLandMass(a, b) == joined && pairs.size() < 100) pairs.emplace_back(a, b);
-    Finder finder;
-    long searches = 0, found = 0;
-    for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            found += finder.Search(&army, a, b) ? 1 : 0;
-            ++searches;
-        }
-    }
-    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    TimeLandSearches<Finder>(state, pairs);
 }
 
 void BM_LandArmySearchOneMass(benchmark::State& state) { RunLandPairs<CLandPathFinder>(state, true); }
@@ -163,10 +159,6 @@ template <class Finder> void RunNeighbourPairs(benchmark::State& state) {
         state.SkipWithError("the map did not load");
         return;
     }
-    CArmy army;
-    auto* d = new CLandDivision;
-    d->speed = 4.0f;
-    army.AddDivision(d);
     std::vector<std::pair<int, int>> pairs;
     for (const auto& [a, unused] : map.Pairs(map.land, 200)) {
         (void)unused;
@@ -177,16 +169,7 @@ template <class Finder> void RunNeighbourPairs(benchmark::State& state) {
                 break;
             }
     }
-    Finder finder;
-    long searches = 0, found = 0;
-    for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            found += finder.Search(&army, a, b) ? 1 : 0;
-            ++searches;
-        }
-    }
-    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    TimeLandSearches<Finder>(state, pairs);
 }
 
 void BM_LandArmySearchToNeighbour(benchmark::State& state) { RunNeighbourPairs<CLandPathFinder>(state); }

@@ -1037,6 +1037,20 @@ CPop* PopAt(int province, int at) {
     return GetProvince(province)->pops.ListItemAt(at);
 }
 
+// The order in which the first n pops buy grain: with the world's grain for
+// k and a half wants (a want is 0.001), the pop left with half its want is
+// the k-th.
+std::vector<CPop*> BuyingOrder(CWorldMarket& m, std::size_t n) {
+    std::vector<CPop*> order;
+    for (std::size_t k = 0; k < n; ++k) {
+        m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
+        m.PopsBuy();
+        for (CPop* pop : PopsInListOrder())
+            if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
+    }
+    return order;
+}
+
 // A pop moved to another province's list (or to the end of its own), at its
 // head or its tail.
 void MovePop(CPop* pop, int to, bool atHead) {
@@ -1587,18 +1601,6 @@ TEST_F(MarketWorld, EachTypeBuysTheCapitalClusterBackwardsThenTheOthers) {
         return order;
     };
     CWorldMarket& m = Market();
-    // With the world's grain for k and a half wants (a want is 0.001), the
-    // pop left with half its want is the k-th to buy.
-    auto buying = [&](std::size_t n) {
-        std::vector<CPop*> order;
-        for (std::size_t k = 0; k < n; ++k) {
-            m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
-            m.PopsBuy();
-            for (CPop* pop : PopsInListOrder())
-                if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
-        }
-        return order;
-    };
     auto clusters = [&](CLandCluster* cluster) {
         for (int id : c.ownedProvinces) GetProvince(id)->cluster = cluster;
     };
@@ -1618,7 +1620,7 @@ TEST_F(MarketWorld, EachTypeBuysTheCapitalClusterBackwardsThenTheOthers) {
     };
     for (const auto& change : changes) {
         change.change();
-        EXPECT_EQ(buying(PopsInListOrder().size()), expected()) << change.what;
+        EXPECT_EQ(BuyingOrder(m, PopsInListOrder().size()), expected()) << change.what;
     }
     clusters(nullptr);
 }
@@ -1663,18 +1665,6 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
     CWorldMarket& m = Market();
     // No country is ranked, so the lists' order is that of the countries'
     // indices.
-    // The order in which they buy: with the world's grain for k and a half
-    // wants (a want is 0.001), the pop left with half its want is the k-th.
-    auto buying = [&](std::size_t n) {
-        std::vector<CPop*> order;
-        for (std::size_t k = 0; k < n; ++k) {
-            m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
-            m.PopsBuy();
-            for (CPop* pop : PopsInListOrder())
-                if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
-        }
-        return order;
-    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -1706,7 +1696,7 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
     for (const auto& c : changes) {
         c.change();
         const std::vector<CPop*> order = PopsInListOrder();
-        EXPECT_EQ(buying(order.size()), order) << c.what;
+        EXPECT_EQ(BuyingOrder(m, order.size()), order) << c.what;
         m.UpdatePrices();
         float pops = 0.0f;
         for (int country : {1, 2}) pops += m.records[country].demand[kGrain];
