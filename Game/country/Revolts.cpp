@@ -383,14 +383,26 @@ void CheckRevoltsAndDefections(CCountry& c) {
     const std::vector<CProvince*>& controlled = ControlledProvincesOf(c);
     // Nobody changes who runs a country during the walk.
     const bool computer = IsComputer(index);
+    // The draws of rolls that cannot come up, owed to the generator until
+    // the next roll that can.
+    int owed = 0;
     for (CProvince* p : controlled) {
         CCountry* o = p->controller ? p->controller : GetCountryByIndex(p->claimant);
         if (!o) continue;
+        // Without a claim the risk scales the pops' sum, which is nearly
+        // always nothing: no draw falls below a risk of 0.
+        if (p->claim == kClaimNone && p->revoltFactor == 0.0f) {
+            ++owed;
+            continue;
+        }
+        SkipGameRandom(owed);
+        owed = 0;
         const int risk = int(p->RevoltRisk());
         const bool byComputer = o == &c ? computer : IsComputer(o->GetIndex());
         if (GameRandom() % (p->owner && byComputer ? 6000 : 3000) >= risk) continue;
         RiseIn(c, *p, *o);
     }
+    SkipGameRandom(owed);
     CheckDefections(c);
 }
 
