@@ -8,6 +8,9 @@
 // A draw 0..32767; callers take it modulo N for a draw below N.
 int GameRandom();
 void SeedGameRandom(uint32_t seed);
+// Moves the generator on as count draws would (none for a count below 1),
+// for draws whose values could not change anything.
+void SkipGameRandom(int count);
 // The generator's state, to save and restore it (tests, saves).
 uint32_t GetGameRandomState();
 // Start-up seeding: the sum of the system time's year, minute and

@@ -291,6 +291,16 @@ CPop* FindRisingPop(CCountry& reference, CProvince& p) {
 
 namespace {
 
+// The rising after a roll that came up in the province held by o: kept out
+// of the walks, which nearly always see no rising.
+[[gnu::noinline]] void RiseIn(CCountry& c, CProvince& p, CCountry& o) {
+    CPop* pop = FindRisingPop(o, p);
+    if (!pop) return;
+    CCountry* recipient = p.owner && p.owner != &c ? p.owner : Rebels();
+    if (!recipient) return;
+    RaiseRebelUnit(c, *pop, *recipient, p);
+}
+
 // The roll and the rising of a province, on the machine where the
 // simulation runs.
 void RollProvinceRevolt(CCountry& c, CProvince& p) {
@@ -298,11 +308,36 @@ void RollProvinceRevolt(CCountry& c, CProvince& p) {
     if (!o) return;
     const int risk = int(p.RevoltRisk());
     if (GameRandom() % RevoltDenominator(p, o->GetIndex()) >= risk) return;
-    CPop* pop = FindRisingPop(*o, p);
-    if (!pop) return;
-    CCountry* recipient = p.owner && p.owner != &c ? p.owner : Rebels();
-    if (!recipient) return;
-    RaiseRebelUnit(c, *pop, *recipient, p);
+    RiseIn(c, p, *o);
+}
+
+// The provinces of a country's controlled list, in its order, kept for each
+// country index while the list (its change stamp) and the province array
+// stay as they were: the daily walk neither steps through the list's nodes
+// nor looks the ids up.
+struct SControlledProvinces {
+    std::uint64_t stamp = 0;
+    const CProvince* array = nullptr;
+    std::vector<CProvince*> provinces;
+};
+
+const std::vector<CProvince*>& ControlledProvincesOf(const CCountry& c) {
+    static std::vector<SControlledProvinces> kept(kCountryCount + 1);
+    // A country without an index of the table has the last place.
+    const int index = IsCountryIndex(c.GetIndex()) ? c.GetIndex() : kCountryCount;
+    SControlledProvinces& k = kept[size_t(index)];
+    // Change stamps are unique among all lists, and a list that never
+    // changed is empty: the stamp alone tells the list's contents.
+    const std::uint64_t stamp = c.controlledProvinces.GetChangeStamp();
+    const CProvince* array = FindProvince(1);
+    if (k.stamp != stamp || k.array != array) {
+        k.stamp = stamp;
+        k.array = array;
+        k.provinces.clear();
+        for (int id : c.controlledProvinces)
+            if (CProvince* p = FindProvince(id)) k.provinces.push_back(p);
+    }
+    return k.provinces;
 }
 
 } // namespace
@@ -342,14 +377,32 @@ CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince&
 void CheckRevoltsAndDefections(CCountry& c) {
     const int index = c.GetIndex();
     if (IsTutorialScenario() || index == 0 || index == kCountryRebels || !HookSimulationAllowed()) return;
-    // The simulation is allowed on this machine for the whole walk.
-    static std::vector<int> kept;
-    CReusedBuffer<int> buffer(kept);
-    std::vector<int>& controlled = buffer.Items();
-    for (int id : c.controlledProvinces)
-        controlled.push_back(id);
-    for (int id : controlled)
-        if (CProvince* p = FindProvince(id)) RollProvinceRevolt(c, *p);
+    // The simulation is allowed on this machine for the whole walk. The
+    // rolls only queue their messages, so the provinces walked are the list
+    // as it stands now.
+    const std::vector<CProvince*>& controlled = ControlledProvincesOf(c);
+    // Nobody changes who runs a country during the walk.
+    const bool computer = IsComputer(index);
+    // The draws of rolls that cannot come up, owed to the generator until
+    // the next roll that can.
+    int owed = 0;
+    for (CProvince* p : controlled) {
+        CCountry* o = p->controller ? p->controller : GetCountryByIndex(p->claimant);
+        if (!o) continue;
+        // Without a claim the risk scales the pops' sum, which is nearly
+        // always nothing: no draw falls below a risk of 0.
+        if (p->claim == kClaimNone && p->revoltFactor == 0.0f) {
+            ++owed;
+            continue;
+        }
+        SkipGameRandom(owed);
+        owed = 0;
+        const int risk = int(p->RevoltRisk());
+        const bool byComputer = o == &c ? computer : IsComputer(o->GetIndex());
+        if (GameRandom() % (p->owner && byComputer ? 6000 : 3000) >= risk) continue;
+        RiseIn(c, *p, *o);
+    }
+    SkipGameRandom(owed);
     CheckDefections(c);
 }
 

@@ -43,6 +43,28 @@ TEST(Random, ValuesStayIn15BitsAndReseedingRepeats) {
     EXPECT_EQ(GameRandom(), b);
 }
 
+TEST(Random, SkippingLeavesTheStateOfAsManyDraws) {
+    // Around the jump table's size (63), and past it by several steps.
+    const int counts[] = {0, 1, 2, 7, 62, 63, 64, 126, 127, 1000};
+    const uint32_t seeds[] = {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u};
+    for (uint32_t seed : seeds) {
+        for (int n : counts) {
+            SeedGameRandom(seed);
+            for (int k = 0; k < n; ++k) GameRandom();
+            const uint32_t drawn = GetGameRandomState();
+            const int next = GameRandom();
+            SeedGameRandom(seed);
+            SkipGameRandom(n);
+            EXPECT_EQ(GetGameRandomState(), drawn) << "seed " << seed << ", " << n << " draws";
+            EXPECT_EQ(GameRandom(), next) << "seed " << seed << ", " << n << " draws";
+        }
+    }
+    // A count below 1 moves nothing.
+    SeedGameRandom(99);
+    SkipGameRandom(-5);
+    EXPECT_EQ(GetGameRandomState(), 99u);
+}
+
 TEST(Random, StartUpSeedIsTheSumOfYearMinuteAndMillisecond) {
     SeedGameRandomFromTime(1836, 59, 999);
     const int fromTime = GameRandom();

@@ -405,6 +405,75 @@ TEST_F(RevoltTest, NoRollsForTheRebelsOrWhereTheSimulationDoesNotRun) {
     EXPECT_EQ(SeenWithId(kMsgCreateUnit).size(), 1u);
 }
 
+// The walk of a country's controlled provinces rolls once in each, in the
+// list's order: a province whose pops carry no risk only takes its draw, and
+// the draw of a risky one between them is the one its roll uses.
+TEST_F(RevoltTest, EveryControlledProvinceTakesItsDrawInTheListsOrder) {
+    Province(11, &C(1), &C(1));
+    CProvince* risky = RiskyProvince(); // 10, listed after 11
+    risky->revoltFactor = 40.0f;        // risk 100 in 6000
+    Province(12, &C(1), &C(1));
+    ASSERT_EQ(int(risky->RevoltRisk()), 100);
+    int risings = 0;
+    int calm = 0;
+    for (uint32_t seed = 0; seed < 400 && (risings < 3 || calm < 3); ++seed) {
+        SeedGameRandom(seed);
+        GameRandom();
+        const bool rises = GameRandom() % 6000 < 100;
+        GameRandom();
+        const uint32_t after = GetGameRandomState();
+        const size_t before = SeenWithId(kMsgCreateUnit).size();
+        SeedGameRandom(seed);
+        CheckRevoltsAndDefections(C(1));
+        GetScheduler().RunDue();
+        pop->SetRaisedUnit(kNullId);
+        EXPECT_EQ(GetGameRandomState(), after) << "seed " << seed;
+        EXPECT_EQ(SeenWithId(kMsgCreateUnit).size() - before, rises ? 1u : 0u) << "seed " << seed;
+        ++(rises ? risings : calm);
+    }
+    EXPECT_GE(risings, 3);
+}
+
+// The walk keeps each country's provinces between days: a province that
+// changes hands is rolled by its new controller, and no longer by the old.
+TEST_F(RevoltTest, AProvinceThatChangesHandsIsRolledByItsNewController) {
+    Province(11, &C(1), &C(1));
+    const auto risingsIn = [&](CCountry& c, int walks) {
+        const size_t before = SeenWithId(kMsgCreateUnit).size();
+        for (int k = 0; k < walks; ++k) {
+            CheckRevoltsAndDefections(c);
+            GetScheduler().RunDue();
+            if (pop) pop->SetRaisedUnit(kNullId);
+        }
+        return SeenWithId(kMsgCreateUnit).size() - before;
+    };
+    // The first walk keeps country 1's list with a calm province alone.
+    EXPECT_EQ(risingsIn(C(1), 1), 0u);
+    CProvince* p = RiskyProvince();
+    p->revoltFactor = 40.0f;
+    EXPECT_GT(risingsIn(C(1), 600), 0u);
+    p->SetController(&C(2));
+    EXPECT_EQ(risingsIn(C(1), 600), 0u);
+    EXPECT_GT(risingsIn(C(2), 600), 0u);
+    // Back with country 1, whose list now holds it again.
+    p->SetController(&C(1));
+    EXPECT_GT(risingsIn(C(1), 600), 0u);
+}
+
+// The walk takes a province of no claim whose pops carry no risk for one
+// without risk, whatever its owner's police spending and whoever owns it.
+TEST_F(RevoltTest, WithoutTheClaimAndThePopsRiskNoPoliceMakesARisk) {
+    CProvince* p = Province(10, &C(1), &C(1));
+    AddPop(p, 7, 0.5f, 9.5f);
+    p->revoltFactor = 0.0f;
+    for (float police : {0.0f, 0.5f, 1.0f, 1.75f, 3.0f}) {
+        C(1).spending[ACCOUNT_POLICE] = police;
+        EXPECT_EQ(int(p->RevoltRisk()), 0) << "police " << police;
+    }
+    p->SetOwner(nullptr);
+    EXPECT_EQ(int(p->RevoltRisk()), 0);
+}
+
 // ---- monthly political events -----------------------------------------------------------------
 
 struct PoliticsCase {
