@@ -1,8 +1,10 @@
 #include "world/State.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/CriticalError.h"
@@ -253,16 +255,53 @@ bool CState::HasFactoryWithRoom() const {
     return false;
 }
 
+void CState::ReadStaffingInputs(StaffingInputs& into) const {
+    into.provinces.clear();
+    into.factories.clear();
+    for (CProvince* p : *this)
+        into.provinces.push_back({p, p->pops.GetChangeStamp(), p->popTypeChanges, p->popEmployerChanges});
+    for (const CBuilding* f : factories) {
+        StaffingFactory k{f->GetType(), std::bit_cast<std::uint32_t>(f->level), f->GetWorkerCount(), -1, -1,
+                          f->frozen, f->IsUnderConstruction()};
+        // Whom a factory with room accepts depends on its clerks and
+        // craftsmen; one without room takes nobody.
+        if (HasRoom(f)) {
+            k.clerks = 0;
+            k.craftsmen = 0;
+            for (const CPop* pop : f->workers) {
+                if (pop->type == kPopClerks) ++k.clerks;
+                if (pop->type == kPopCraftsmen) ++k.craftsmen;
+            }
+        }
+        into.factories.push_back(k);
+    }
+}
+
 void CState::AssignWorkers(bool direct) {
-    m_IdleClerks.RemoveAll();
     m_IdleClerksUnmade = false;
     convertedPops.RemoveAll();
     // Without a factory with room nobody is placed: every clerk without
     // employer stays idle, and the list of them is made only when asked for.
     if (!HasFactoryWithRoom()) {
+        m_IdleClerks.RemoveAll();
         m_IdleClerksUnmade = true;
+        m_UnplacedKnown = false;
         return;
     }
+    // The kept inputs need the pops' own type and employer fields, whose
+    // changes the provinces count.
+    const CPopAccess& access = PopAccess();
+    const bool ownFields = access.type == &popaccess::Type && access.employer == &popaccess::Employer;
+    // A staffing that placed nobody places nobody again while what it read
+    // is as it was, and its idle clerks are still listed.
+    thread_local StaffingInputs now;
+    if (ownFields) {
+        ReadStaffingInputs(now);
+        if (m_UnplacedKnown && m_IdleClerks.GetChangeStamp() == m_UnplacedIdleStamp && now == m_Unplaced)
+            return;
+    }
+    m_UnplacedKnown = false;
+    m_IdleClerks.RemoveAll();
     // The waiting pops of each kind, taken from the front only: a queue is
     // its pops from its first index on. The computer assigns the workers of
     // every state each day, so the queues and the open list keep their
@@ -304,7 +343,9 @@ void CState::AssignWorkers(bool direct) {
         for (CBuilding* f : factories)
             if (HasRoom(f)) open.push_back(f);
     };
+    bool placedAny = false;
     auto employ = [&](CBuilding* factory, CPop* pop) {
+        placedAny = true;
         if (direct)
             factory->AddWorker(pop, this);
         else if (owner)
@@ -329,8 +370,7 @@ void CState::AssignWorkers(bool direct) {
         else if (othersWanted)
             others.pops.push_back(pop);
     };
-    const CPopAccess& access = PopAccess();
-    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+    if (ownFields) {
         // A province whose kept counts show nobody of the waiting kinds
         // without employer adds nobody to the queues.
         const std::uint32_t waiting =
@@ -388,6 +428,13 @@ void CState::AssignWorkers(bool direct) {
     }
 
     keepIdleClerks();
+    if (ownFields && !placedAny) {
+        // Nothing it read has changed meanwhile: the inputs read at the start
+        // are kept.
+        std::swap(m_Unplaced, now);
+        m_UnplacedIdleStamp = m_IdleClerks.GetChangeStamp();
+        m_UnplacedKnown = true;
+    }
 }
 
 // ---- Save block --------------------------------------------------------------------

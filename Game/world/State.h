@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/List.h"
 #include "core/NamedObject.h"
@@ -106,6 +107,41 @@ private:
 
     CPopList m_IdleClerks;
     bool m_IdleClerksUnmade = false;
+
+    // What a staffing reads, as far as it decides whom it places: the state's
+    // provinces with their pop lists and the changes of their pops' types and
+    // employers, and each factory's type, level, workers, frozen flag and
+    // construction (and, with room, its clerks and craftsmen).
+    struct StaffingProvince {
+        const CProvince* province;
+        std::uint64_t pops;
+        std::uint32_t types;
+        std::uint32_t employers;
+        bool operator==(const StaffingProvince&) const = default;
+    };
+    struct StaffingFactory {
+        int type;
+        std::uint32_t level; // the bits
+        int workers;
+        int clerks; // -1 without room
+        int craftsmen;
+        bool frozen;
+        bool underConstruction;
+        bool operator==(const StaffingFactory&) const = default;
+    };
+    struct StaffingInputs {
+        std::vector<StaffingProvince> provinces;
+        std::vector<StaffingFactory> factories;
+        bool operator==(const StaffingInputs&) const = default;
+    };
+    void ReadStaffingInputs(StaffingInputs& into) const;
+    // The inputs of the last staffing, kept while it placed nobody: a
+    // staffing that finds them again places nobody either and would list the
+    // same idle clerks, which m_IdleClerks holds while its stamp is
+    // m_UnplacedIdleStamp.
+    StaffingInputs m_Unplaced;
+    std::uint64_t m_UnplacedIdleStamp = 0;
+    bool m_UnplacedKnown = false;
 
     int ReadProvince(CParser& parser, int id);
     int ReadResourceBuilding(CParser& parser);

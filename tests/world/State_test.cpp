@@ -425,6 +425,89 @@ TEST_F(StateTest, AssignWorkersSeesPopsFreedSinceTheCountsWereKept) {
     }
 }
 
+// A staffing that placed nobody is not done again while nothing it reads has
+// changed: each change below, of the factory, the date or the state, lets
+// the waiting pop in at the next staffing, and until then a staffing alike
+// leaves it waiting (a clerk still listed idle).
+TEST_F(StateTest, AssignWorkersAfterNobodyWasPlacedSeesWhatChangedSince) {
+    ResetPopAccess();
+    struct Setup {
+        CState* state;
+        CBuilding* factory;
+        CProvince* outside; // not in the state
+        std::vector<CPop*> staff;
+        CDate* today;
+    };
+    const struct {
+        const char* change;
+        float level;
+        bool frozen;
+        bool building; // under construction until 1841
+        std::vector<int> staff;
+        int waiting;
+        bool waitsOutside; // in the province outside the state
+        void (*apply)(Setup&);
+    } cases[] = {
+        {"a clerk at the factory made a craftsman", 1.0f, false, false, {kPopCraftsmen, kPopClerks}, kPopClerks, false,
+         [](Setup& s) { s.staff[1]->SetType(kPopCraftsmen); }},
+        {"a clerk left the factory", 1.0f, false, false, {kPopCraftsmen, kPopCraftsmen, kPopClerks, kPopClerks},
+         kPopClerks, false, [](Setup& s) { s.factory->RemoveWorker(s.staff[3], nullptr); }},
+        {"the factory opened again", 1.0f, true, false, {}, kPopCraftsmen, false,
+         [](Setup& s) { s.factory->frozen = false; }},
+        {"the factory was expanded", 0.5f, false, false, {}, kPopCraftsmen, false,
+         [](Setup& s) { s.factory->SetLevel(1.0f); }},
+        {"the day of completion came", 1.0f, false, true, {}, kPopCraftsmen, false,
+         [](Setup& s) { *s.today = CDate(0, 0, 1842); }},
+        {"a factory was built", 1.0f, true, false, {}, kPopCraftsmen, false,
+         [](Setup& s) {
+             CBuilding* b = new CBuilding();
+             b->type = kSteel;
+             s.state->factories.AddTail(b);
+         }},
+        {"a province joined the state", 1.0f, false, false, {}, kPopCraftsmen, true,
+         [](Setup& s) { s.state->AddProvince(s.outside); }},
+    };
+    int id = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        m_Today = CDate(0, 0, 1840);
+        CProvince* inside = Province(id++, m_Country);
+        CProvince* outside = Province(id++, m_Country);
+        CState* s = State({inside});
+        CBuilding* f = Factory(s, kSteel, c.level);
+        f->frozen = c.frozen;
+        if (c.building) f->completionDate = CDate(0, 0, 1841);
+        Setup setup{s, f, outside, {}, &m_Today};
+        for (int t : c.staff) {
+            auto* pop = new CPop(t);
+            outside->AddPop(pop);
+            f->AddWorker(pop, nullptr);
+            setup.staff.push_back(pop);
+        }
+        auto* waiting = new CPop(c.waiting);
+        (c.waitsOutside ? outside : inside)->AddPop(waiting);
+        const int idle = c.waiting == kPopClerks && !c.waitsOutside ? 1 : 0;
+        for (int i = 0; i < 2; ++i) {
+            s->AssignWorkers(true);
+            ASSERT_EQ(waiting->employer, nullptr);
+            EXPECT_EQ(s->IdleClerks().GetCount(), idle);
+        }
+        c.apply(setup);
+        s->AssignWorkers(true);
+        EXPECT_NE(waiting->employer, nullptr);
+        EXPECT_TRUE(s->IdleClerks().IsEmpty());
+        for (CProvince* p : {inside, outside}) {
+            for (CPop* pop : Snapshot(p->pops)) {
+                pop->SetEmployer(nullptr);
+                p->DeletePop(pop);
+            }
+        }
+        for (CBuilding* b : s->factories)
+            b->workers.RemoveAll();
+    }
+    m_Today = CDate(0, 0, 1840);
+}
+
 TEST_F(StateTest, BestPopWeighsSizeAndCulture) {
     CProvince* a = Province(10, m_Country);
     CProvince* b = Province(11, m_Country);
