@@ -120,7 +120,16 @@ template <class Finder> void TimeLandSearches(benchmark::State& state, const std
     auto* d = new CLandDivision;
     d->speed = 4.0f;
     army.AddDivision(d);
-    TimeLandSearches<Finder>(state, pairs);
+    Finder finder;
+    long searches = 0, found = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            found += finder.Search(&army, a, b) ? 1 : 0;
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
 }
 
 template <class Finder> void RunLandPairs(benchmark::State& state, bool joined) {
