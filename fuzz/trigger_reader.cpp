@@ -45,7 +45,7 @@ std::vector<CCountry*> MakeWorld() {
             p->SetController(id == 2 ? countries[4] : owner);
             owner->nationalProvinces.AddTail(id);
             auto* pop = new CPop(id % 10);
-            pop->culture = id;
+            pop->SetCulture(id);
             pop->religion = id % 4;
             pop->SetSize(0.5f * static_cast<float>(id));
             pop->SetMilitancy(static_cast<float>(id));
