@@ -17,6 +17,7 @@
 #include "world/LandVersion.h"
 #include "world/Country.h"
 #include "world/Goods.h"
+#include "world/Ledger.h"
 #include "world/PopAccess.h"
 #include "world/Pop.h"
 #include "world/PopPrefetch.h"
@@ -117,6 +118,26 @@ void ShortfallInto(CPrice& out, const CPrice& table, const FactoryInputGoodsInde
         const int g = index.goods[k];
         out.goods[g] = missing(table.goods[g], country.stock[g]);
     }
+}
+
+// country.AddExpense(kExpenseKindBuildings, cash), AddManpower(-manpower) and
+// AddLeadership(-leadership), with the calls an amount of zero makes no
+// change by left out. Most types draw no cash, manpower nor leadership.
+void PayInputs(CCountry& country, float cash, float manpower, float leadership, const SProductionDay& day) {
+    if (cash != 0.0f) {
+        country.AddExpense(kExpenseKindBuildings, cash);
+    } else {
+        // +0 turns a total of -0 into +0: the ledger takes the zero as it is.
+        if (CLedger* ledger = country.GetLedger()) ledger->AddExpense(kExpenseKindBuildings, cash);
+        // The cash is taken away: a -0 adds +0.
+        const bool free = std::signbit(cash) ? day.plusZeroMoneyFree : day.minusZeroMoneyFree;
+        if (!free) country.AddMoney(-cash, 1);
+    }
+    // Adding -0 changes no manpower: only the clamp to 0..cap could.
+    if (manpower != 0.0f || !(country.manpower >= 0.0f && country.manpower <= country.manpowerCap))
+        country.AddManpower(-manpower);
+    // Adding -0 changes no number; a NaN goes through the call as before.
+    if (leadership != 0.0f || std::isnan(country.leadership)) country.AddLeadership(-leadership);
 }
 
 // The input cost of a record at world prices for the owner's economic policy.
@@ -399,7 +420,15 @@ SProductionDay::SProductionDay(const CCountry& c)
       clerkWeight(ClerkWeight(c)), otherWeight(OtherWorkerWeight(c)), workHours(WorkHoursFactor(c.maximumWorkhours)),
       computer(GetControllerKind(c.GetIndex()) == CONTROLLER_COMPUTER),
       difficulty(computer ? DifficultyFactor(GetDifficultyOption()) : 1.0f), capital(FindProvince(c.capital)),
-      inputsVersion(FactoryInputsVersion()) {}
+      inputsVersion(FactoryInputsVersion()) {
+    // Adding -0 changes no cash; +0 turns a cash of -0 into +0. The other
+    // paths leave a zero out.
+    const CCountry::MoneyPath path = c.GetMoneyPath();
+    const bool leftOut =
+        path == CCountry::MoneyPath::kCashUnlessZero || path == CCountry::MoneyPath::kCashAndMirror;
+    minusZeroMoneyFree = leftOut || path == CCountry::MoneyPath::kCash;
+    plusZeroMoneyFree = leftOut;
+}
 
 float CBuilding::OutputForWork(const CCountry& country, const CProvince* province,
                                float work) const {
@@ -493,9 +522,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProduc
     }
     if (affordable) {
         shortage = false;
-        country.AddExpense(kExpenseKindBuildings, table.cash * strength * 1.0f);
-        country.AddManpower(-(manpower * 1.0f));
-        country.AddLeadership(-(leadership * 1.0f));
+        PayInputs(country, table.cash * strength * 1.0f, manpower * 1.0f, leadership * 1.0f, day);
         for (int k = 0; k < index.count; ++k)
             if (amounts[k] > 0.0f) country.AddToStockpile(index.goods[k], -amounts[k]);
         for (int k = 0; k < index.count; ++k)

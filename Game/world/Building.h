@@ -75,6 +75,10 @@ struct SProductionDay {
     const CProvince* capital;
     // FactoryInputsVersion() of the day.
     unsigned inputsVersion;
+    // Whether the country's AddMoney changes nothing with an amount of -0,
+    // and of +0 (the money path of the day).
+    bool minusZeroMoneyFree;
+    bool plusZeroMoneyFree;
 };
 
 class CBuilding : public CLevelHolder, public CIdentified {

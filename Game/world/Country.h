@@ -187,7 +187,9 @@ public:
     virtual int StartComputerPlay() { return 0; }
     virtual int OnGameEnd() { return 0; }
     virtual bool IsAI() const { return false; }
-    // Manpower, kept between 0 and the manpower cap.
+    // Manpower, kept between 0 and the manpower cap. An amount of zero
+    // changes nothing but by the clamp, and a zero leadership nothing at
+    // all, so callers may leave such calls out: an override keeps it so.
     virtual void AddManpower(float amount);
     virtual void AddLeadership(float amount);
     virtual void AddCluster(CProvinceCluster* cluster) { clusters.AddTail(cluster); }
