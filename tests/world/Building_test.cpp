@@ -17,6 +17,7 @@
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "world/Goods.h"
+#include "world/Ledger.h"
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/Pop.h"
@@ -636,6 +637,68 @@ TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
             home->SetController(m_Country);
             ResetFactoryTables();
         }
+    }
+}
+
+// A type that draws no cash, manpower nor leadership pays its zeros as the
+// booking calls would: the manpower is still clamped to 0..cap, a ledger
+// total of -0 takes a +0, and a cash of -0 takes a -0 taken away.
+TEST_F(BuildingTest, ProduceDayPaysZeroInputsAsTheBookingsWould) {
+    struct Case {
+        const char* name;
+        float tableCash;
+        float cash, manpower, cap, leadership, booked;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"nothing to clamp", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, 2.0f},
+        {"manpower above the cap", 0.0f, 5.0f, 50.0f, 10.0f, 1.0f, 2.0f},
+        {"manpower below zero", 0.0f, 5.0f, -3.0f, 10.0f, 1.0f, 2.0f},
+        {"a manpower of NaN", 0.0f, 5.0f, nan, 10.0f, 1.0f, 2.0f},
+        {"a booked -0", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, -0.0f},
+        {"a cash of -0, a table cash of +0", 0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f},
+        {"a cash of -0, a table cash of -0", -0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f},
+        {"a leadership of NaN", 0.0f, 5.0f, 4.0f, 10.0f, nan, 2.0f},
+    };
+    // What the bookings of the day's zeros leave, on a twin of the
+    // country's values.
+    CCountry* twin = CCountry::Create(4);
+    ASSERT_NE(twin, nullptr);
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteelRules();
+        FactoryInputs[kSteel].cash = c.tableCash;
+        CProvince* p = Province(id++, m_Country);
+        CBuilding* b = Factory(State({p}), kSteel, 1.0f);
+        CPop* worker = Pop(p, kPopCraftsmen);
+        AsTest(worker)->productivity = 1.0f;
+        b->AddWorker(worker, nullptr);
+        CLedger* ledger = m_Country->GetLedger();
+        ASSERT_NE(ledger, nullptr);
+        m_Country->stock[2] = m_Country->stock[3] = 10.0f;
+        for (CCountry* k : {m_Country, twin}) {
+            k->cash = c.cash;
+            k->manpower = c.manpower;
+            k->manpowerCap = c.cap;
+            k->leadership = c.leadership;
+            k->GetLedger()->currentExpense[6] = k->GetLedger()->yearExpense[6] = c.booked;
+        }
+        const float strength = 0.2f;
+        twin->AddExpense(6, c.tableCash * strength * 1.0f);
+        twin->AddManpower(-(0.0f * strength * 1.0f));
+        twin->AddLeadership(-(0.0f * strength * 1.0f));
+        b->ProduceDay(*m_Country, p);
+        ASSERT_FALSE(b->shortage);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(m_Country->cash), std::bit_cast<std::uint32_t>(twin->cash));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(m_Country->manpower), std::bit_cast<std::uint32_t>(twin->manpower));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(m_Country->leadership),
+                  std::bit_cast<std::uint32_t>(twin->leadership));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(ledger->currentExpense[6]),
+                  std::bit_cast<std::uint32_t>(twin->GetLedger()->currentExpense[6]));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(ledger->yearExpense[6]),
+                  std::bit_cast<std::uint32_t>(twin->GetLedger()->yearExpense[6]));
+        ResetFactoryTables();
     }
 }
 
