@@ -14,7 +14,6 @@
 #include "core/ZUEvent.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
-#include "world/LandVersion.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/Ledger.h"
@@ -337,10 +336,9 @@ CBuilding::SStrengthMemo CBuilding::StrengthInputs(const CCountry& country, bool
     SStrengthMemo key;
     key.country = &country;
     key.workers = workers.GetChangeStamp();
-    key.pops = PopWorkerFactsVersion();
+    key.facts = workerFacts;
     key.cultureSet = country.cultures;
     key.cultures = country.cultures ? country.cultures->GetList().GetChangeStamp() : 0;
-    key.controllers = ProvinceControllerVersion();
     key.exhaustion = std::bit_cast<std::uint32_t>(country.warExhaustion);
     key.computer = computer;
     return key;
@@ -479,25 +477,42 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProduc
         return;
     }
     std::vector<float>& productivity = t_Productivity;
-    PrefetchPopCores(workers);
     // With the pops' own productivities and types, the walk that sums the
     // strength sums the output's work as well: nothing the day's inputs
     // change (stocks, cash, manpower, leadership) enters either.
     const bool ownPops = day.ownPops;
     float workSum = 0.0f;
-    const float workerSum =
-        ownPops ? popaccess::ProductivitiesAndWork(workers, country, day.clerkWeight, day.otherWeight, workSum)
-                : WorkerStrength(workers, country, productivity);
+    float workerSum = 0.0f;
+    if (ownPops) {
+        // The productivities stay from day to day while the memo's inputs
+        // stand; the weights follow the literacy, so the work is summed
+        // anew from them. The computer economy asks a factory's input needs
+        // again later in the day: the memo serves it too.
+        SStrengthMemo key = StrengthInputs(country, day.computer);
+        if (strengthMemo.kept && key.SameInputs(strengthMemo)) {
+            workerSum = strengthMemo.strength;
+            workSum = popaccess::WorkOf(keptWorkers, day.clerkWeight, day.otherWeight);
+        } else {
+            PrefetchPopCores(workers);
+            workerSum = popaccess::ProductivitiesAndWork(workers, country, day.clerkWeight, day.otherWeight,
+                                                         workSum, keptWorkers);
+            key.strength = workerSum;
+            key.kept = true;
+            strengthMemo = key;
+        }
+    } else {
+        PrefetchPopCores(workers);
+        workerSum = WorkerStrength(workers, country, productivity);
+        // The sum just walked is kept for the computer economy.
+        if (IsFactoryType(type) && workers.GetCount() >= kStrengthMemoWorkers &&
+            PopAccess().productivity == &popaccess::Productivity) {
+            strengthMemo = StrengthInputs(country, day.computer);
+            strengthMemo.strength = workerSum;
+        }
+    }
     const float strength = 0.2f * workerSum;
     const float work = 0.2f * workSum;
     const float* knownWork = ownPops ? &work : nullptr;
-    // The computer economy asks a factory's input needs again later in the
-    // day: the sum just walked is kept for it.
-    if (IsFactoryType(type) && workers.GetCount() >= kStrengthMemoWorkers &&
-        PopAccess().productivity == &popaccess::Productivity) {
-        strengthMemo = StrengthInputs(country, day.computer);
-        strengthMemo.strength = workerSum;
-    }
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
         ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength),

@@ -12,6 +12,7 @@
 
 #include "core/Date.h"
 #include "core/IdTable.h"
+#include "world/PopAccess.h"
 #include "world/PopList.h"
 #include "world/Price.h"
 
@@ -151,6 +152,10 @@ public:
 
     int GetType() const { return type; }
     void SetType(int value) { type = value; }
+    // A pop that works here tells of a change of what its productivity or
+    // its weight in the output reads: its size class, culture, province or
+    // type, or who controls its province.
+    void NoteWorkerFactsChanged() { ++workerFacts; }
     int GetLocation() const { return location; }
 
     // ===== Fields ===========================================================
@@ -183,27 +188,33 @@ private:
     int lastInputShapeType = -1;
     unsigned lastInputShapeVersion = 0;
 
+    // Moves with every NoteWorkerFactsChanged.
+    std::uint64_t workerFacts = 0;
     // The workers' summed strength for a country with what it was worked
-    // out from: the worker list, the pops' sizes, cultures and provinces,
-    // who controls which land, and the country's war exhaustion, whether
-    // the computer runs it and its accepted cultures. Null country: none.
+    // out from: the worker list, what the workers told of (workerFacts),
+    // and the country's war exhaustion, whether the computer runs it and its
+    // accepted cultures. Null country: none. With kept, keptWorkers holds
+    // the productivities the sum was added from.
     struct SStrengthMemo {
         const CCountry* country = nullptr;
         std::uint64_t workers = 0;
-        std::uint64_t pops = 0;
+        std::uint64_t facts = 0;
         const void* cultureSet = nullptr;
         std::uint64_t cultures = 0;
-        unsigned controllers = 0;
         std::uint32_t exhaustion = 0;
         bool computer = false;
+        bool kept = false;
         float strength = 0.0f;
         bool SameInputs(const SStrengthMemo& o) const {
-            return country == o.country && workers == o.workers && pops == o.pops &&
-                   cultureSet == o.cultureSet && cultures == o.cultures && controllers == o.controllers &&
-                   exhaustion == o.exhaustion && computer == o.computer;
+            return country == o.country && workers == o.workers && facts == o.facts &&
+                   cultureSet == o.cultureSet && cultures == o.cultures && exhaustion == o.exhaustion &&
+                   computer == o.computer;
         }
     };
     mutable SStrengthMemo strengthMemo;
+    // Each worker's productivity in list order with whether it is a clerk,
+    // for the memo's country.
+    std::vector<popaccess::SWorkerShare> keptWorkers;
     // The key of the strength's inputs as they are now, with whether the
     // computer runs the country.
     SStrengthMemo StrengthInputs(const CCountry& country, bool computer) const;

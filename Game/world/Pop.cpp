@@ -10,6 +10,7 @@
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/Culture.h"
@@ -212,13 +213,16 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
     if (country && n % 120 == id % 120) UpdateIssuesAndIdeology(country, where);
 }
 
+int CPop::SizeClass(float s) {
+    return int{s < 0.005f} + int{s < 0.2f} + int{s < 0.5f};
+}
+
 float CPop::GetSizeFactor() const {
     // Below 0.005 0.33, below 0.2 0.5, below 0.5 0.75, else 1 (a size that
     // is not a number too): counted, not branched on, since the sizes of a
     // walk's pops follow no order.
     static constexpr float kFactors[4] = {1.0f, 0.75f, 0.5f, 0.33f};
-    const float s = size;
-    return kFactors[int{s < 0.005f} + int{s < 0.2f} + int{s < 0.5f}];
+    return kFactors[SizeClass(size)];
 }
 
 float CPop::GetProductivity(const CCountry& country) const {
@@ -525,6 +529,19 @@ float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, fl
     work = w;
     return sum;
 }
+
+float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
+                            float otherWeight, float& work, std::vector<SWorkerShare>& kept) {
+    kept.clear();
+    float w = 0.0f;
+    const float sum = WalkProductivities(workers, country, [&](const CPop& pop, float p) {
+        const bool clerk = pop.type == kPopClerks;
+        kept.push_back({p, clerk});
+        w += p * (clerk ? clerkWeight : otherWeight);
+    });
+    work = w;
+    return sum;
+}
 CObjectId Id(const CPop* pop) {
     return pop->GetId();
 }
@@ -534,34 +551,39 @@ CPop* Find(const CObjectId& id) {
 }
 } // namespace popaccess
 
+void CPop::NoteWorkerFactChanged() {
+    if (employer) employer->NoteWorkerFactsChanged();
+}
+
 void CPop::SetType(int value) {
     if (type.m_Value == value) return;
     type.m_Value = value;
+    NoteWorkerFactChanged();
     if (province) {
         province->NotePopTypeChanged();
         province->NotePopDemandChanged();
     }
 }
 
-std::uint64_t popdetail::g_WorkerFacts = 0;
-
 void CPop::SetSize(float value) {
     if (std::bit_cast<std::uint32_t>(size.m_Value) == std::bit_cast<std::uint32_t>(value)) return;
+    // A worker's productivity reads the size class alone.
+    const float before = size.m_Value;
     size.m_Value = value;
-    ++popdetail::g_WorkerFacts;
+    if (SizeClass(before) != SizeClass(value)) NoteWorkerFactChanged();
     NoteDemandChanged();
 }
 
 void CPop::SetCulture(int value) {
     if (culture.m_Value == value) return;
     culture.m_Value = value;
-    ++popdetail::g_WorkerFacts;
+    NoteWorkerFactChanged();
 }
 
 void CPop::SetProvince(CProvince* value) {
     if (province.m_Value == value) return;
     province.m_Value = value;
-    ++popdetail::g_WorkerFacts;
+    NoteWorkerFactChanged();
 }
 
 void CPop::NoteDemandChanged() {
@@ -570,7 +592,10 @@ void CPop::NoteDemandChanged() {
 
 void CPop::SetEmployer(CBuilding* building) {
     if (employer.m_Value == building) return;
+    // The building left knows the pop no longer tells it of changes.
+    NoteWorkerFactChanged();
     employer.m_Value = building;
+    NoteWorkerFactChanged();
     if (province) province->NotePopEmployerChanged();
 }
 

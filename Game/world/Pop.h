@@ -115,15 +115,6 @@ private:
     CProvince* m_Value;
 };
 
-// A counter that moves whenever some pop's size, culture or province
-// changes: a worker's productivity, read from these, its province's
-// controller and its country, stays what it was while the counter and those
-// stand still.
-namespace popdetail {
-extern std::uint64_t g_WorkerFacts;
-}
-inline std::uint64_t PopWorkerFactsVersion() { return popdetail::g_WorkerFacts; }
-
 class CPop : public CIdentified {
 public:
     // A pop of that type: no id, province or employer, cash and sizes 0,
@@ -227,6 +218,8 @@ public:
     // in 120 days (by id) the issues and ideology are updated.
     void DailyStep(CCountry* country, CProvince* province);
     float GetSizeFactor() const;
+    // 0..3: the size's class, which alone decides GetSizeFactor.
+    static int SizeClass(float size);
     // Strength as a worker for the country (0 where another country controls
     // the province).
     float GetProductivity(const CCountry& country) const;
@@ -291,6 +284,9 @@ private:
     // Marks the pop's province (CProvince::NotePopDemandChanged); rare
     // beside the writes that pass it.
     [[gnu::cold]] void NoteDemandChanged();
+    // Tells the employer that what the pop's productivity or weight as its
+    // worker reads has changed.
+    void NoteWorkerFactChanged();
 };
 
 // What a country's daily walk over its pops adds up, pop by pop in the

@@ -36,6 +36,21 @@ float ProductivitySum(const CPopList& workers, const CCountry& country);
 // for a day's inputs and output.
 float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
                             float otherWeight, float& work);
+// A worker's productivity for a country, and whether it is a clerk.
+struct SWorkerShare {
+    float productivity;
+    bool clerk;
+};
+// The same, keeping each worker's share in list order.
+float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
+                            float otherWeight, float& work, std::vector<SWorkerShare>& kept);
+// The work summed from kept shares as ProductivitiesAndWork sums it.
+inline float WorkOf(const std::vector<SWorkerShare>& kept, float clerkWeight, float otherWeight) {
+    float w = 0.0f;
+    for (const SWorkerShare& k : kept)
+        w += k.productivity * (k.clerk ? clerkWeight : otherWeight);
+    return w;
+}
 } // namespace popaccess
 
 struct CPopAccess {

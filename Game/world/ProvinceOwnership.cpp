@@ -128,6 +128,9 @@ void CProvince::SetController(CCountry* country) {
     if (!country) ChangeUnownedLandVersion();
     ChangeProvinceControllerVersion();
     controller = country;
+    // A worker's productivity is for the controller of its province.
+    for (CPop* pop : pops)
+        if (pop->employer) pop->employer->NoteWorkerFactsChanged();
     if (country && !country->controlledProvinces.Contains(number))
         country->controlledProvinces.AddTail(number);
     // A province that somebody holds is no colonial claim any more. This

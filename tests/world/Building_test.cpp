@@ -571,7 +571,11 @@ TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
     const Case cases[] = {
         {"a worker's size", [](World& w, CCountry&) { w.first->SetSize(0.1f); }},
         {"a worker's culture", [](World& w, CCountry&) { w.first->SetCulture(10); }},
-        {"a worker's province", [](World& w, CCountry&) { w.first->SetProvince(w.other); }},
+        {"a worker's province",
+         [](World& w, CCountry&) {
+             w.home->pops.Remove(w.first);
+             w.other->AddPop(w.first);
+         }},
         {"the controller of a worker's province",
          [](World& w, CCountry&) { w.home->SetController(w.rival); }},
         {"a worker taken on", [](World& w, CCountry&) { w.factory->AddWorker(w.spare, nullptr); }},
@@ -589,7 +593,7 @@ TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
         auto& made = pops.emplace_back(std::make_unique<CPop>(kPopCraftsmen));
         made->SetSize(size);
         made->SetCulture(culture);
-        made->SetProvince(where);
+        where->AddPop(made.get());
         return made.get();
     };
     CProvince* home = Province(10, m_Country);
@@ -637,6 +641,113 @@ TEST_F(BuildingTest, InputNeedsFollowEveryChangeOfWhatTheWorkersStrengthReads) {
             home->SetController(m_Country);
             ResetFactoryTables();
         }
+    }
+}
+
+// A day's production of real pops keeps its workers' productivities for
+// the next day: whatever changes between two days that the output reads,
+// the second day's inputs and output are those of a fresh walk. A change
+// within a size class or to a pop that works elsewhere reads the same.
+TEST_F(BuildingTest, ProductionFollowsEveryChangeOfWhatItsWorkersRead) {
+    ResetPopAccess();
+    struct World {
+        CProvince* home;
+        CProvince* other;
+        CBuilding* factory;
+        CBuilding* elsewhere;
+        CPop* first;
+        CPop* spare;
+        CCountry* rival;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(World&, CCountry&);
+        bool matters;
+    };
+    const Case cases[] = {
+        {"a worker's size class", [](World& w, CCountry&) { w.first->SetSize(0.1f); }, true},
+        {"a worker's size in its class", [](World& w, CCountry&) { w.first->SetSize(0.65f); }, false},
+        {"a worker's culture", [](World& w, CCountry&) { w.first->SetCulture(10); }, true},
+        {"a worker's type", [](World& w, CCountry&) { w.first->SetType(kPopClerks); }, true},
+        {"a worker's province",
+         [](World& w, CCountry&) {
+             w.home->pops.Remove(w.first);
+             w.other->AddPop(w.first);
+         },
+         true},
+        {"the controller of a worker's province", [](World& w, CCountry&) { w.home->SetController(w.rival); },
+         true},
+        {"a worker taken on", [](World& w, CCountry&) { w.factory->AddWorker(w.spare, nullptr); }, true},
+        {"a worker let go", [](World& w, CCountry&) { w.factory->RemoveWorker(w.first, nullptr); }, true},
+        {"a worker moved to another building",
+         [](World& w, CCountry&) {
+             w.factory->RemoveWorker(w.first, nullptr);
+             w.elsewhere->AddWorker(w.first, nullptr);
+             w.first->SetSize(0.1f);
+         },
+         true},
+        {"a pop working elsewhere", [](World& w, CCountry&) { w.spare->SetSize(0.1f); }, false},
+        {"the war exhaustion", [](World&, CCountry& c) { c.SetWarExhaustion(c.warExhaustion + 3.0f); }, true},
+        {"the accepted cultures", [](World&, CCountry& c) { c.cultures->Add(10); }, true},
+        {"who runs the country",
+         [](World&, CCountry& c) { SetControllerKind(c.GetIndex(), CONTROLLER_LOCAL_HUMAN); }, true},
+        {"the literacy", [](World&, CCountry& c) { c.literacy += 0.25f; }, true},
+    };
+    CCountry* rival = CCountry::Create(3);
+    ASSERT_NE(rival, nullptr);
+    const int kind = GetControllerKind(m_Country->GetIndex());
+    std::vector<std::unique_ptr<CPop>> pops;
+    const auto pop = [&](float size, int culture, CProvince* where, int type = kPopCraftsmen) {
+        auto& made = pops.emplace_back(std::make_unique<CPop>(type));
+        made->SetSize(size);
+        made->SetCulture(culture);
+        where->AddPop(made.get());
+        return made.get();
+    };
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    CProvince* home = Province(10, m_Country);
+    CProvince* other = Province(11, m_Country);
+    other->controller = rival;
+    CState* s = State({home, other});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SteelRules();
+        m_Country->SetWarExhaustion(2.0f);
+        m_Country->literacy = 0.3f;
+        World w{home, other, Factory(s, kSteel, 2.0f), Factory(s, kSteel, 2.0f), nullptr, nullptr, rival};
+        w.first = pop(0.7f, 9, home);
+        w.factory->AddWorker(w.first, nullptr);
+        for (float size : {0.3f, 0.4f, 0.8f, 0.2f})
+            w.factory->AddWorker(pop(size, size < 0.35f ? 10 : 9, home, size > 0.75f ? kPopClerks : kPopCraftsmen),
+                                 nullptr);
+        w.spare = pop(0.6f, 9, home);
+        w.elsewhere->AddWorker(w.spare, nullptr);
+        m_Country->stock[2] = m_Country->stock[3] = 100.0f;
+        w.factory->ProduceDay(*m_Country, home);
+        ASSERT_FALSE(w.factory->shortage);
+        const float before = w.factory->lastOutput;
+        EXPECT_EQ(bits(before), bits(w.factory->ComputeOutput(*m_Country, home, false)));
+        k.change(w, *m_Country);
+        const float want = w.factory->ComputeOutput(*m_Country, home, false);
+        const CPrice inputs = w.factory->GetRequiredInputs(*m_Country);
+        if (k.matters)
+            ASSERT_NE(bits(want), bits(before)) << "the change must matter to the output";
+        else
+            ASSERT_EQ(bits(want), bits(before));
+        w.factory->ProduceDay(*m_Country, home);
+        ASSERT_FALSE(w.factory->shortage);
+        EXPECT_EQ(bits(w.factory->lastOutput), bits(want));
+        ExpectSameBits(w.factory->LastInput(), inputs, "inputs drawn");
+        // The day after reads the same again.
+        w.factory->ProduceDay(*m_Country, home);
+        EXPECT_EQ(bits(w.factory->lastOutput), bits(want));
+
+        w.factory->ReleaseWorkers();
+        w.elsewhere->ReleaseWorkers();
+        m_Country->cultures->Remove(10);
+        SetControllerKind(m_Country->GetIndex(), kind);
+        home->SetController(m_Country);
+        ResetFactoryTables();
     }
 }
 
