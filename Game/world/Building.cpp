@@ -126,8 +126,12 @@ void PayInputs(CCountry& country, float cash, float manpower, float leadership, 
     if (cash != 0.0f) {
         country.AddExpense(kExpenseKindBuildings, cash);
     } else {
-        // +0 turns a total of -0 into +0: the ledger takes the zero as it is.
-        if (CLedger* ledger = country.GetLedger()) ledger->AddExpense(kExpenseKindBuildings, cash);
+        // Adding -0 changes no total, +0 only one of -0.
+        CLedger* ledger = country.GetLedger();
+        if (ledger && !std::signbit(cash) &&
+            (std::signbit(ledger->currentExpense[kExpenseKindBuildings]) ||
+             std::signbit(ledger->yearExpense[kExpenseKindBuildings])))
+            ledger->AddExpense(kExpenseKindBuildings, cash);
         // The cash is taken away: a -0 adds +0.
         const bool free = std::signbit(cash) ? day.plusZeroMoneyFree : day.minusZeroMoneyFree;
         if (!free) country.AddMoney(-cash, 1);

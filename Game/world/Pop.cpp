@@ -533,6 +533,7 @@ float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, fl
 float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
                             float otherWeight, float& work, std::vector<SWorkerShare>& kept) {
     kept.clear();
+    kept.reserve(workers.GetCount());
     float w = 0.0f;
     const float sum = WalkProductivities(workers, country, [&](const CPop& pop, float p) {
         const bool clerk = pop.type == kPopClerks;

@@ -758,18 +758,20 @@ TEST_F(BuildingTest, ProduceDayPaysZeroInputsAsTheBookingsWould) {
     struct Case {
         const char* name;
         float tableCash;
-        float cash, manpower, cap, leadership, booked;
+        float cash, manpower, cap, leadership, booked, bookedInTheYear;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"nothing to clamp", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, 2.0f},
-        {"manpower above the cap", 0.0f, 5.0f, 50.0f, 10.0f, 1.0f, 2.0f},
-        {"manpower below zero", 0.0f, 5.0f, -3.0f, 10.0f, 1.0f, 2.0f},
-        {"a manpower of NaN", 0.0f, 5.0f, nan, 10.0f, 1.0f, 2.0f},
-        {"a booked -0", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, -0.0f},
-        {"a cash of -0, a table cash of +0", 0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f},
-        {"a cash of -0, a table cash of -0", -0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f},
-        {"a leadership of NaN", 0.0f, 5.0f, 4.0f, 10.0f, nan, 2.0f},
+        {"nothing to clamp", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"manpower above the cap", 0.0f, 5.0f, 50.0f, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"manpower below zero", 0.0f, 5.0f, -3.0f, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"a manpower of NaN", 0.0f, 5.0f, nan, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"a booked -0 today", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, -0.0f, 2.0f},
+        {"a booked -0 in the year", 0.0f, 5.0f, 4.0f, 10.0f, 1.0f, 2.0f, -0.0f},
+        {"a booked -0 and a table cash of -0", -0.0f, 5.0f, 4.0f, 10.0f, 1.0f, -0.0f, -0.0f},
+        {"a cash of -0, a table cash of +0", 0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"a cash of -0, a table cash of -0", -0.0f, -0.0f, 4.0f, 10.0f, 1.0f, 2.0f, 2.0f},
+        {"a leadership of NaN", 0.0f, 5.0f, 4.0f, 10.0f, nan, 2.0f, 2.0f},
     };
     // What the bookings of the day's zeros leave, on a twin of the
     // country's values.
@@ -793,7 +795,8 @@ TEST_F(BuildingTest, ProduceDayPaysZeroInputsAsTheBookingsWould) {
             k->manpower = c.manpower;
             k->manpowerCap = c.cap;
             k->leadership = c.leadership;
-            k->GetLedger()->currentExpense[6] = k->GetLedger()->yearExpense[6] = c.booked;
+            k->GetLedger()->currentExpense[6] = c.booked;
+            k->GetLedger()->yearExpense[6] = c.bookedInTheYear;
         }
         const float strength = 0.2f;
         twin->AddExpense(6, c.tableCash * strength * 1.0f);
