@@ -150,7 +150,8 @@ public:
     void SetMilitancy(float value) { militancy.m_Value = value; }
     void SetConsciousness(float value) { consciousness.m_Value = value; }
     // The one way to change a pop's size; a change marks the pop's
-    // province.
+    // province. These setters and SetType tell the employer of a change its
+    // output reads (a size of another SizeClass).
     void SetSize(float value);
     // The one way to change a pop's culture and its province.
     void SetCulture(int value);
