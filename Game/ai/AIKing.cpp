@@ -1011,8 +1011,12 @@ void CAIKing::ConsiderMobilisation() {
 
 void CAIKing::SendExpeditionaryForces() {
     if (!m_Owner) return;
+    // The units as they stand now, read side by side from the list's own
+    // order: lending and bringing home may change the list on the way.
+    const std::vector<CUnit*>& order = m_Owner->units.InOrder();
     std::vector<CUnit*> units;
-    for (CUnit* u : m_Owner->units)
+    units.reserve(order.size());
+    for (CUnit* u : order)
         if (u) units.push_back(u);
     for (CUnit* u : units) {
         if (u->deleted || !u->IsArmy() || u->owner != m_Owner) continue;

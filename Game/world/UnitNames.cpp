@@ -105,6 +105,10 @@ void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
     size_t size = 16;
     while (size < 2 * pool.size()) size *= 2;
     keys.slots.assign(size, -1);
+    // Room for every name at once: the folded names are not moved again.
+    keys.folded.reserve(pool.size());
+    keys.hashes.reserve(pool.size());
+    keys.numbers.reserve(pool.size());
     std::string lower;
     for (const std::string& name : pool) {
         LowerInto(lower, name);
