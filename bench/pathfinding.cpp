@@ -1,6 +1,7 @@
 // Province path searches across the full generated map: army moves with the
-// land finder, fleet moves with the naval finder and the naval distance
-// finder without a mover, each between a fixed list of random pairs.
+// land finder, armies shipped over the sea with the transport finder, fleet
+// moves with the naval finder and the naval distance finder without a
+// mover, each between a fixed list of random pairs.
 // Loads the generated world from $HALBRENT_WORLD (default: ./world, the
 // build tree's sample world when run from the build folder).
 #include <benchmark/benchmark.h>
@@ -196,6 +197,40 @@ void BM_NavalFleetSearch(benchmark::State& state) {
     RunSearches<CNavalPathFinder>(state, &fleet, Map().sea);
 }
 BENCHMARK(BM_NavalFleetSearch)->Unit(benchmark::kMillisecond);
+
+// An army shipped between land provinces of different land masses with the
+// transport finder (the computer's transport plans): land legs to a coast,
+// a sea voyage, landing. The army has no owner, so no province is barred to
+// it and no unit is hostile; the search walks as far as the owned army's.
+void BM_TransportArmySearch(benchmark::State& state) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [a, b] : map.Pairs(map.land, 2000))
+        if (!OnOneLandMass(a, b) && pairs.size() < 50) pairs.emplace_back(a, b);
+    CArmy army;
+    auto* d = new CLandDivision;
+    d->speed = 4.0f;
+    army.AddDivision(d);
+    CTransportPathFinder finder;
+    long searches = 0, found = 0, steps = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            if (finder.Search(&army, a, b)) {
+                ++found;
+                steps += finder.GetCount();
+            }
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    state.counters["path length"] = static_cast<double>(steps) / static_cast<double>(found ? found : 1);
+}
+BENCHMARK(BM_TransportArmySearch)->Unit(benchmark::kMillisecond);
 
 void BM_NavalDistanceSearch(benchmark::State& state) {
     RunSearches<CNavalDistancePathFinder>(state, nullptr, Map().sea);
