@@ -226,7 +226,13 @@ void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnit
 
 namespace {
 
+// To the nearest whole number, halves away from 0, as lround: in double the
+// value plus or minus one half is exact, and its truncation is the answer.
+// Values too large for an int, and what is not a number, go to the library.
 int Round(float v) {
+    const double d = v;
+    if (std::fabs(d) < 1073741824.0) [[likely]]
+        return static_cast<int>(d + std::copysign(0.5, d));
     return static_cast<int>(std::lround(v));
 }
 

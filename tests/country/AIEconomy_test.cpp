@@ -199,6 +199,27 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
 }
 
+// The army size is rounded to the nearest whole number, halves up, below
+// and at the cap: a quarter of the accepted population here.
+TEST_F(AIForceTest, TheArmySizeRoundsHalvesUp) {
+    const struct {
+        float population;
+        int army;
+    } cases[] = {
+        {10.0f, 3},        // 2.5
+        {14.0f, 4},        // 3.5
+        {17.999998f, 4},   // just below 4.5
+        {18.0f, 5},        // 4.5
+        {1001.0f, 250},    // 250.25
+        {1998.0f, 500},    // 499.5
+        {1e12f, 500},      // the cap
+    };
+    for (const auto& k : cases) {
+        a->acceptedPopulation = k.population;
+        EXPECT_EQ(GetDesiredArmySize(*a), k.army) << "population " << k.population;
+    }
+}
+
 // The army answers the largest neighbour: its mobilisable divisions (4 x 5
 // here, at relation 0 weighed 0.5, and the rebels, always at war, 2) whatever
 // its index, at the edges of the runs of flags the walk reads together too;
