@@ -127,9 +127,9 @@ int PopClass(int type) {
 float CBudgetController::Step(float x, float bound) {
     if (base == 0.0f) return 0.0f;
     float v = newValue + (income ? -x : x) / base;
-    v = std::fmax(v, min);
-    v = std::fmin(v, max);
-    v = std::fmin(v, bound);
+    v = LargerAmount(v, min);
+    v = SmallerAmount(v, max);
+    v = SmallerAmount(v, bound);
     const float d = v - newValue;
     newValue = v;
     return income ? d * base : -d * base;
@@ -198,7 +198,7 @@ void AIBalanceBudget(CCountry& c) {
         t.base = base;
         t.current = current;
         t.newValue = t.min = minTax;
-        t.max = std::fmin(limit, maxTax);
+        t.max = SmallerAmount(limit, maxTax);
         return t;
     };
     auto cost = [&](float current, float base, float min, float max) {
@@ -233,7 +233,7 @@ void AIBalanceBudget(CCountry& c) {
     // 6. Adjustments, each only while the balance misses the target.
     auto adjust = [&](CBudgetController& t, float cap) {
         if (!(b < target)) return;
-        t.cap = std::fmax(t.cap, cap);
+        t.cap = LargerAmount(t.cap, cap);
         b += t.Step(b - target, t.cap);
     };
     auto adjustKeepCap = [&](CBudgetController& t) {
@@ -499,7 +499,7 @@ void AutoTrade(CCountry& c) {
     // 1. Reserves.
     CPrice reserves;
     if (MachinePartsLevels(c) < 2) {
-        float keep = std::fmin(c.stock[kGoodMachineParts], 100.0f);
+        float keep = SmallerAmount(c.stock[kGoodMachineParts], 100.0f);
         if (!c.primitive) keep = LargerAmount(keep, 40.0f);
         reserves.goods[kGoodMachineParts] = keep;
     }

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -177,9 +180,23 @@ constexpr UnitTypeMask Bit(int type) {
 }
 
 UnitTypeMask AllowedUnitTypes(const CCountry& c) {
+    // The flags as bytes, a bit for every one that is not 0: sixteen at a
+    // time where the machine compares bytes together.
+    unsigned char flags[32] = {};
+    static_assert(sizeof c.allowedDivisions <= sizeof flags);
+    std::memcpy(flags, c.allowedDivisions, sizeof c.allowedDivisions);
     UnitTypeMask mask = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 2; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + 16 * k));
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        mask |= (~zeros & 0xFFFFu) << (16 * k);
+    }
+#else
     for (int t = 0; t < kDivisionTypeSlots; ++t)
-        if (c.allowedDivisions[t]) mask |= Bit(t);
+        if (flags[t]) mask |= Bit(t);
+#endif
     // Irregulars are for primitive countries only.
     if (!c.primitive) mask &= ~Bit(3);
     return mask;
@@ -374,7 +391,7 @@ void AIModeOverrule(CCountry& c) {
     const float f = scaled(prefs.factoryWeight);
     const float r = scaled(prefs.railroadWeight);
     const float t = scaled(prefs.fortWeight);
-    const float n = std::fmax(f + r + t, 1.0f);
+    const float n = LargerAmount(f + r + t, 1.0f);
     const int range = std::max(1, static_cast<int>(n));
     const float x = static_cast<float>(GameRandom() % range);
     int focus = kFocusRailroads;
@@ -486,7 +503,7 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const int divisions = o->units.ArmyDivisions();
         const float m = static_cast<float>(divisions) + static_cast<float>(o->mobilization) * mobilisation;
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
-        b = std::fmax(b, m * factor);
+        b = LargerAmount(b, m * factor);
     };
     // Few countries are neighbours: the flags are read eight at a time, a
     // run of 32 without any passed over at once, and only the set ones are
@@ -513,11 +530,11 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
     }
     for (; i < kCountryCount; ++i)
         if (c.borderNeighbours[i]) neighbour(i);
-    b = std::fmax(b, c.acceptedPopulation * 0.25f);
+    b = LargerAmount(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);
-    b = std::fmax(b, 2.0f) * warFactor;
-    b = std::fmin(b, c.primitive ? 200.0f : 500.0f);
+    b = LargerAmount(b, 2.0f) * warFactor;
+    b = SmallerAmount(b, c.primitive ? 200.0f : 500.0f);
     return Round(b);
 }
 
@@ -529,13 +546,13 @@ int DesiredNavySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
     if (capital)
         for (const CProvince* p : capital->provinces)
             if (p && p->HasUsablePort()) ++a;
-    float n = std::fmax(1.0f, 0.2f * static_cast<float>(c.homePorts - a) + 0.5f * static_cast<float>(a));
+    float n = LargerAmount(1.0f, 0.2f * static_cast<float>(c.homePorts - a) + 0.5f * static_cast<float>(a));
     for (const CProvinceCluster* cluster : c.clusters)
         if (cluster && cluster != capital)
-            n += std::fmax(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
+            n += LargerAmount(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
     if (c.IsGreatPower()) n *= 1.5f;
     n *= PolicyFactor(c);
-    n = std::fmax(n, 2.0f) * warFactor;
+    n = LargerAmount(n, 2.0f) * warFactor;
     return Round(n);
 }
 
