@@ -144,7 +144,7 @@ float BudgetTarget(float cash, float yield, bool atWar) {
 
 void AIBalanceBudget(CCountry& c) {
     SmoothAverages(c);
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 10 != c.GetIndex() % 10) return;
 
     // 1. Loans are repaid while cash allows. The repayments are requests

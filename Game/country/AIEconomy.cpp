@@ -330,8 +330,40 @@ std::span<const int> OwnedProvinceIds(const CCountry& c) {
     return m.ids;
 }
 
+namespace {
+
+// The date held while RunComputerEconomy runs.
+bool g_TodayHeld = false;
+CDate g_HeldToday;
+
+// Holds today's date for one country's computer economy, and gives back
+// what an outer hold held.
+class CTodayHold {
+public:
+    CTodayHold() : m_WasHeld(g_TodayHeld), m_Previous(g_HeldToday) {
+        g_HeldToday = popsupport::Today();
+        g_TodayHeld = true;
+    }
+    ~CTodayHold() {
+        g_TodayHeld = m_WasHeld;
+        g_HeldToday = m_Previous;
+    }
+    CTodayHold(const CTodayHold&) = delete;
+    CTodayHold& operator=(const CTodayHold&) = delete;
+
+private:
+    bool m_WasHeld;
+    CDate m_Previous;
+};
+
+} // namespace
+
+CDate EconomyToday() {
+    return g_TodayHeld ? g_HeldToday : popsupport::Today();
+}
+
 bool IsStaggerDay(const CCountry& c) {
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     const int n = (today.year * 12 + today.month) * 30 + today.day;
     return ((n % 100) + 100) % 100 == c.GetIndex() % 100;
 }
@@ -716,6 +748,7 @@ int UnemployedWorkers(const CCountry& c) {
 void RunComputerEconomy(CCountry& c) {
     if (!c.IsAI()) return;
     const CAIPrefsHold prefs(c);
+    const CTodayHold today;
     SAIEconomyState& s = c.aiEconomy;
     AIEconomyTrace("Auto AI Stuff Starts\n");
     EnterStage("AIPlanForceMix");

@@ -342,7 +342,7 @@ void AIResearch(CCountry& c) {
 void AIExpandRGO(CCountry& c) {
     if (c.primitive) return;
     SAIEconomyState& s = c.aiEconomy;
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 15 == c.GetIndex() % 15) {
         s.rgoCandidates.clear();
         for (int id : c.ownedProvinces) {
@@ -611,7 +611,7 @@ void AIBuildForts(CCountry& c) {
         }
         return;
     }
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 10 == c.GetIndex() % 10 || c.fortLevel <= 0) return;
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     float best = 0.0f;

@@ -943,6 +943,32 @@ TEST_F(AIDecisionTest, TheComputerEconomyRunsInOrder) {
     EXPECT_EQ(lines.back(), "Auto AI Stuff Ends\n");
 }
 
+// Every stage of a run reads the day the run began on; once the run ends the
+// date is asked afresh, and the next run takes the new day.
+TEST_F(AIDecisionTest, TheStagesReadTheDayOfTheirRun) {
+    RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CComputerRun(index); });
+    CCountry* ai = CCountry::Create(5);
+    RegisterCountryFactory(CountryClass::Computer, nullptr);
+    ASSERT_TRUE(ai->IsAI());
+    static std::vector<int> seen;
+    seen.clear();
+    SetAIEconomyStageObserver([](const char* stage) {
+        if (stage) seen.push_back(EconomyToday().DayCount());
+    });
+    for (const CDate day : {CDate(3, 4, 1840), CDate(4, 4, 1840), CDate(0, 0, 1841)}) {
+        today = day;
+        EXPECT_EQ(EconomyToday().DayCount(), day.DayCount());
+        seen.clear();
+        RunComputerEconomy(*ai);
+        ASSERT_GT(seen.size(), 10u);
+        for (int d : seen)
+            EXPECT_EQ(d, day.DayCount()) << "run of " << day.DayCount();
+    }
+    today = CDate(9, 9, 1842);
+    EXPECT_EQ(EconomyToday().DayCount(), today.DayCount());
+    SetAIEconomyStageObserver(nullptr);
+}
+
 } // namespace
 
 namespace {
