@@ -368,8 +368,9 @@ const CPrice& LargestProjectPrices() {
 
 
 // The buy order of a good that runs short: up to the larger of the keep and
-// four days' need, within the money left (which it takes).
-float BuyOrder(float keep, float req, float stock, float price, float& money) {
+// four days' need, within the money left (which it takes). Written into
+// both walks of the orders, which ask it for every good that runs short.
+[[gnu::always_inline]] inline float BuyOrder(float keep, float req, float stock, float price, float& money) {
     float amount = LargerAmount(keep, 4.0f * req) - stock;
     if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
     money -= amount * price;
