@@ -757,6 +757,44 @@ TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
     }
 }
 
+// A level-1 resource building takes no worker while its completion date is
+// after today, by year, then month, then day; from that day on it does.
+TEST_F(AIDecisionTest, AResourceBuildingWaitsForItsCompletionDate) {
+    constexpr int kLabourers = 8, kSlaves = 9, kMine = 3;
+    today = CDate(20, 5, 1840);
+    const struct {
+        CDate completion;
+        size_t taken;
+    } cases[] = {
+        {CDate(25, 5, 1840), 0},  // later in the month
+        {CDate(10, 6, 1840), 0},  // a later month, an earlier day
+        {CDate(1, 0, 1841), 0},   // a later year, an earlier month and day
+        {CDate(20, 5, 1840), 2},  // today
+        {CDate(25, 4, 1840), 2},  // an earlier month, a later day
+        {CDate(29, 11, 1839), 2}, // an earlier year, a later month and day
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int id = 20 + static_cast<int>(i);
+        CProvince* p = Own(*a, id);
+        p->number = id;
+        auto* rgo = new CBuilding();
+        rgo->type = kMine;
+        rgo->level = 1.0f;
+        rgo->location = id;
+        rgo->owner = a;
+        rgo->SetId(NewBuildingId());
+        rgo->completionDate = cases[i].completion;
+        p->resourceBuilding = rgo;
+        AddPop(p, kLabourers, 1.0f);
+        AddPop(p, kSlaves, 1.0f);
+        requests.clear();
+        AutoAssignRGOWorkers(*a);
+        EXPECT_EQ(RequestsWithId(286).size(), cases[i].taken) << "case " << i;
+        p->resourceBuilding = nullptr;
+        delete rgo;
+    }
+}
+
 // Whether a province has a free pop of the kind is kept from one look to the
 // next: every change of its pops since the last look counts at the next.
 TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
