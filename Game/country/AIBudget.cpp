@@ -127,9 +127,9 @@ int PopClass(int type) {
 float CBudgetController::Step(float x, float bound) {
     if (base == 0.0f) return 0.0f;
     float v = newValue + (income ? -x : x) / base;
-    v = std::fmax(v, min);
-    v = std::fmin(v, max);
-    v = std::fmin(v, bound);
+    v = LargerAmount(v, min);
+    v = SmallerAmount(v, max);
+    v = SmallerAmount(v, bound);
     const float d = v - newValue;
     newValue = v;
     return income ? d * base : -d * base;
@@ -144,7 +144,7 @@ float BudgetTarget(float cash, float yield, bool atWar) {
 
 void AIBalanceBudget(CCountry& c) {
     SmoothAverages(c);
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 10 != c.GetIndex() % 10) return;
 
     // 1. Loans are repaid while cash allows. The repayments are requests
@@ -198,7 +198,7 @@ void AIBalanceBudget(CCountry& c) {
         t.base = base;
         t.current = current;
         t.newValue = t.min = minTax;
-        t.max = std::fmin(limit, maxTax);
+        t.max = SmallerAmount(limit, maxTax);
         return t;
     };
     auto cost = [&](float current, float base, float min, float max) {
@@ -233,7 +233,7 @@ void AIBalanceBudget(CCountry& c) {
     // 6. Adjustments, each only while the balance misses the target.
     auto adjust = [&](CBudgetController& t, float cap) {
         if (!(b < target)) return;
-        t.cap = std::fmax(t.cap, cap);
+        t.cap = LargerAmount(t.cap, cap);
         b += t.Step(b - target, t.cap);
     };
     auto adjustKeepCap = [&](CBudgetController& t) {
@@ -368,8 +368,9 @@ const CPrice& LargestProjectPrices() {
 
 
 // The buy order of a good that runs short: up to the larger of the keep and
-// four days' need, within the money left (which it takes).
-float BuyOrder(float keep, float req, float stock, float price, float& money) {
+// four days' need, within the money left (which it takes). Written into
+// both walks of the orders, which ask it for every good that runs short.
+[[gnu::always_inline]] inline float BuyOrder(float keep, float req, float stock, float price, float& money) {
     float amount = LargerAmount(keep, 4.0f * req) - stock;
     if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
     money -= amount * price;
@@ -499,7 +500,7 @@ void AutoTrade(CCountry& c) {
     // 1. Reserves.
     CPrice reserves;
     if (MachinePartsLevels(c) < 2) {
-        float keep = std::fmin(c.stock[kGoodMachineParts], 100.0f);
+        float keep = SmallerAmount(c.stock[kGoodMachineParts], 100.0f);
         if (!c.primitive) keep = LargerAmount(keep, 40.0f);
         reserves.goods[kGoodMachineParts] = keep;
     }

@@ -30,7 +30,7 @@ namespace {
 constexpr float kRefused = 100000.0f;
 
 bool Staggered(const CCountry& c, int period) {
-    return popsupport::Today().day % period == c.GetIndex() % period;
+    return EconomyToday().day % period == c.GetIndex() % period;
 }
 
 bool IsWater(const CProvince& p) {
@@ -491,7 +491,7 @@ void AIClaimColonies(CCountry& c) {
 }
 
 void AIGrantStatehood(CCountry& c) {
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     const int n = (today.year * 12 + today.month) * 30 + today.day;
     if (((n % 15) + 15) % 15 != c.GetIndex() % 15) return;
     for (const CState* state : c.states) {

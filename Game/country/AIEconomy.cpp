@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -177,9 +180,23 @@ constexpr UnitTypeMask Bit(int type) {
 }
 
 UnitTypeMask AllowedUnitTypes(const CCountry& c) {
+    // The flags as bytes, a bit for every one that is not 0: sixteen at a
+    // time where the machine compares bytes together.
+    unsigned char flags[32] = {};
+    static_assert(sizeof c.allowedDivisions <= sizeof flags);
+    std::memcpy(flags, c.allowedDivisions, sizeof c.allowedDivisions);
     UnitTypeMask mask = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 2; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + 16 * k));
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        mask |= (~zeros & 0xFFFFu) << (16 * k);
+    }
+#else
     for (int t = 0; t < kDivisionTypeSlots; ++t)
-        if (c.allowedDivisions[t]) mask |= Bit(t);
+        if (flags[t]) mask |= Bit(t);
+#endif
     // Irregulars are for primitive countries only.
     if (!c.primitive) mask &= ~Bit(3);
     return mask;
@@ -226,7 +243,13 @@ void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnit
 
 namespace {
 
+// To the nearest whole number, halves away from 0, as lround: in double the
+// value plus or minus one half is exact, and its truncation is the answer.
+// Values too large for an int, and what is not a number, go to the library.
 int Round(float v) {
+    const double d = v;
+    if (std::fabs(d) < 1073741824.0) [[likely]]
+        return static_cast<int>(d + std::copysign(0.5, d));
     return static_cast<int>(std::lround(v));
 }
 
@@ -307,8 +330,40 @@ std::span<const int> OwnedProvinceIds(const CCountry& c) {
     return m.ids;
 }
 
+namespace {
+
+// The date held while RunComputerEconomy runs.
+bool g_TodayHeld = false;
+CDate g_HeldToday;
+
+// Holds today's date for one country's computer economy, and gives back
+// what an outer hold held.
+class CTodayHold {
+public:
+    CTodayHold() : m_WasHeld(g_TodayHeld), m_Previous(g_HeldToday) {
+        g_HeldToday = popsupport::Today();
+        g_TodayHeld = true;
+    }
+    ~CTodayHold() {
+        g_TodayHeld = m_WasHeld;
+        g_HeldToday = m_Previous;
+    }
+    CTodayHold(const CTodayHold&) = delete;
+    CTodayHold& operator=(const CTodayHold&) = delete;
+
+private:
+    bool m_WasHeld;
+    CDate m_Previous;
+};
+
+} // namespace
+
+CDate EconomyToday() {
+    return g_TodayHeld ? g_HeldToday : popsupport::Today();
+}
+
 bool IsStaggerDay(const CCountry& c) {
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     const int n = (today.year * 12 + today.month) * 30 + today.day;
     return ((n % 100) + 100) % 100 == c.GetIndex() % 100;
 }
@@ -368,7 +423,7 @@ void AIModeOverrule(CCountry& c) {
     const float f = scaled(prefs.factoryWeight);
     const float r = scaled(prefs.railroadWeight);
     const float t = scaled(prefs.fortWeight);
-    const float n = std::fmax(f + r + t, 1.0f);
+    const float n = LargerAmount(f + r + t, 1.0f);
     const int range = std::max(1, static_cast<int>(n));
     const float x = static_cast<float>(GameRandom() % range);
     int focus = kFocusRailroads;
@@ -480,7 +535,7 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const int divisions = o->units.ArmyDivisions();
         const float m = static_cast<float>(divisions) + static_cast<float>(o->mobilization) * mobilisation;
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
-        b = std::fmax(b, m * factor);
+        b = LargerAmount(b, m * factor);
     };
     // Few countries are neighbours: the flags are read eight at a time, a
     // run of 32 without any passed over at once, and only the set ones are
@@ -507,11 +562,11 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
     }
     for (; i < kCountryCount; ++i)
         if (c.borderNeighbours[i]) neighbour(i);
-    b = std::fmax(b, c.acceptedPopulation * 0.25f);
+    b = LargerAmount(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);
-    b = std::fmax(b, 2.0f) * warFactor;
-    b = std::fmin(b, c.primitive ? 200.0f : 500.0f);
+    b = LargerAmount(b, 2.0f) * warFactor;
+    b = SmallerAmount(b, c.primitive ? 200.0f : 500.0f);
     return Round(b);
 }
 
@@ -523,13 +578,13 @@ int DesiredNavySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
     if (capital)
         for (const CProvince* p : capital->provinces)
             if (p && p->HasUsablePort()) ++a;
-    float n = std::fmax(1.0f, 0.2f * static_cast<float>(c.homePorts - a) + 0.5f * static_cast<float>(a));
+    float n = LargerAmount(1.0f, 0.2f * static_cast<float>(c.homePorts - a) + 0.5f * static_cast<float>(a));
     for (const CProvinceCluster* cluster : c.clusters)
         if (cluster && cluster != capital)
-            n += std::fmax(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
+            n += LargerAmount(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
     if (c.IsGreatPower()) n *= 1.5f;
     n *= PolicyFactor(c);
-    n = std::fmax(n, 2.0f) * warFactor;
+    n = LargerAmount(n, 2.0f) * warFactor;
     return Round(n);
 }
 
@@ -693,6 +748,7 @@ int UnemployedWorkers(const CCountry& c) {
 void RunComputerEconomy(CCountry& c) {
     if (!c.IsAI()) return;
     const CAIPrefsHold prefs(c);
+    const CTodayHold today;
     SAIEconomyState& s = c.aiEconomy;
     AIEconomyTrace("Auto AI Stuff Starts\n");
     EnterStage("AIPlanForceMix");

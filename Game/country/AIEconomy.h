@@ -8,6 +8,7 @@
 
 class CBuilding;
 class CCountry;
+class CDate;
 
 // The focus values of SAIEconomyState::economyMode.
 enum AIEconomyFocus : int {
@@ -96,6 +97,11 @@ void AIBuildForts(CCountry& c);
 // country with the list's change stamp. The array is the list as it was
 // when asked: a walk that may change the list walks the list itself.
 std::span<const int> OwnedProvinceIds(const CCountry& c);
+
+// Today's date for the stages: while the computer economy of a country runs
+// it is taken once for all of them (the date cannot move within), else
+// asked afresh.
+CDate EconomyToday();
 
 // The day is one of every hundred for the country: (years x 12 + months) x
 // 30 + days of today, mod 100, equals the country index mod 100.

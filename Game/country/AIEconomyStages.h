@@ -23,6 +23,14 @@ inline float LargerAmount(float a, float b) {
     return a > b ? a : b;
 }
 
+// The same for std::fmin: the smaller, and of two that compare equal the
+// second.
+inline float SmallerAmount(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) [[unlikely]]
+        return std::fmin(a, b);
+    return a < b ? a : b;
+}
+
 // One adjustable figure of the budget: a tax rate (income) or a spending or
 // maintenance slider (cost).
 struct CBudgetController {

@@ -30,7 +30,7 @@ constexpr int kAristocrats = 0, kOfficers = 1, kClergymen = 2, kCapitalists = 3,
               kSoldiers = 6, kFarmers = 7, kLabourers = 8;
 
 int DayOfMonth() {
-    return popsupport::Today().day;
+    return EconomyToday().day;
 }
 
 bool Staggered(const CCountry& c, int period) {
@@ -97,7 +97,7 @@ void AIConvertToCraftsmenAndClerks(CCountry& c) {
     int levels = 0;
     for (int t = 20; t <= 49 && t < kBuildingCounterSlots; ++t)
         levels += c.buildingLevels[t];
-    const float target = c.totalPopulation * ClerkTargetShare(levels, popsupport::Today().year);
+    const float target = c.totalPopulation * ClerkTargetShare(levels, EconomyToday().year);
 
     std::vector<CState*> candidates;
     for (CState* state : c.states) {

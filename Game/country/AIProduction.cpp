@@ -48,6 +48,14 @@ constexpr int kWorkersPerLevel = 5;
 // taken as this floor, so that every score stays finite.
 constexpr float kDivisorFloor = 0.01f;
 
+// a.IsAfter(b), compared here field by field: the resource buildings' walk
+// asks it for every building with room.
+bool Later(const CDate& a, const CDate& b) {
+    if (a.year != b.year) return a.year > b.year;
+    if (a.month != b.month) return a.month > b.month;
+    return a.day > b.day;
+}
+
 float Floor(float divisor) {
     return std::isfinite(divisor) && divisor > kDivisorFloor ? divisor : kDivisorFloor;
 }
@@ -216,7 +224,7 @@ void AutoAssignRGOWorkers(CCountry& c) {
         const bool resource = ownTypes && !IsFactoryType(b.type);
         if (resource) {
             if (b.frozen || static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
-            const bool underConstruction = b.completionDate.IsAfter(today);
+            const bool underConstruction = Later(b.completionDate, today);
             const int room = static_cast<int>(b.level) - (underConstruction ? 1 : 0);
             if ((underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
         }
@@ -342,7 +350,7 @@ void AIResearch(CCountry& c) {
 void AIExpandRGO(CCountry& c) {
     if (c.primitive) return;
     SAIEconomyState& s = c.aiEconomy;
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 15 == c.GetIndex() % 15) {
         s.rgoCandidates.clear();
         for (int id : c.ownedProvinces) {
@@ -611,7 +619,7 @@ void AIBuildForts(CCountry& c) {
         }
         return;
     }
-    const CDate today = popsupport::Today();
+    const CDate today = EconomyToday();
     if (today.day % 10 == c.GetIndex() % 10 || c.fortLevel <= 0) return;
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     float best = 0.0f;

@@ -74,14 +74,20 @@ protected:
 
 // ---- Valuations
 
-// The trade manager's larger amount gives the library's answer bit for bit:
+// The larger and the smaller amount give the library's answers bit for bit:
 // of +0 and -0 the second, a number over one that is not. Of two values that
 // are not numbers it is one of them (which one, the compiler may choose: it
 // takes the library's operands as interchangeable).
-TEST(AIBudgetAmounts, TheLargerAmountIsTheLibrarysAnswerBitForBit) {
-    // Through a pointer the compiler cannot see through, so that the library
+TEST(AIBudgetAmounts, TheLargerAndSmallerAmountsAreTheLibrarysAnswersBitForBit) {
+    // Through pointers the compiler cannot see through, so that the library
     // itself answers.
-    float (*volatile library)(float, float) = [](float x, float y) { return std::fmax(x, y); };
+    float (*volatile libraryMax)(float, float) = [](float x, float y) { return std::fmax(x, y); };
+    float (*volatile libraryMin)(float, float) = [](float x, float y) { return std::fmin(x, y); };
+    const struct {
+        const char* name;
+        float (*amount)(float, float);
+        float (*volatile* library)(float, float);
+    } pairs[] = {{"larger", &LargerAmount, &libraryMax}, {"smaller", &SmallerAmount, &libraryMin}};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 1e-40f, -1e-40f, inf, -inf, nan, -nan};
@@ -90,14 +96,15 @@ TEST(AIBudgetAmounts, TheLargerAmountIsTheLibrarysAnswerBitForBit) {
         std::memcpy(&u, &v, sizeof u);
         return u;
     };
-    for (float x : values)
-        for (float y : values) {
-            const float larger = LargerAmount(x, y);
-            if (std::isnan(x) && std::isnan(y))
-                EXPECT_TRUE(bits(larger) == bits(x) || bits(larger) == bits(y)) << x << " " << y;
-            else
-                EXPECT_EQ(bits(larger), bits(library(x, y))) << x << " " << y;
-        }
+    for (const auto& pair : pairs)
+        for (float x : values)
+            for (float y : values) {
+                const float got = pair.amount(x, y);
+                if (std::isnan(x) && std::isnan(y))
+                    EXPECT_TRUE(bits(got) == bits(x) || bits(got) == bits(y)) << pair.name << " " << x << " " << y;
+                else
+                    EXPECT_EQ(bits(got), bits((*pair.library)(x, y))) << pair.name << " " << x << " " << y;
+            }
 }
 
 TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {

@@ -199,6 +199,27 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
 }
 
+// The army size is rounded to the nearest whole number, halves up, below
+// and at the cap: a quarter of the accepted population here.
+TEST_F(AIForceTest, TheArmySizeRoundsHalvesUp) {
+    const struct {
+        float population;
+        int army;
+    } cases[] = {
+        {10.0f, 3},        // 2.5
+        {14.0f, 4},        // 3.5
+        {17.999998f, 4},   // just below 4.5
+        {18.0f, 5},        // 4.5
+        {1001.0f, 250},    // 250.25
+        {1998.0f, 500},    // 499.5
+        {1e12f, 500},      // the cap
+    };
+    for (const auto& k : cases) {
+        a->acceptedPopulation = k.population;
+        EXPECT_EQ(GetDesiredArmySize(*a), k.army) << "population " << k.population;
+    }
+}
+
 // The army answers the largest neighbour: its mobilisable divisions (4 x 5
 // here, at relation 0 weighed 0.5, and the rebels, always at war, 2) whatever
 // its index, at the edges of the runs of flags the walk reads together too;
@@ -736,6 +757,44 @@ TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
     }
 }
 
+// A level-1 resource building takes no worker while its completion date is
+// after today, by year, then month, then day; from that day on it does.
+TEST_F(AIDecisionTest, AResourceBuildingWaitsForItsCompletionDate) {
+    constexpr int kLabourers = 8, kSlaves = 9, kMine = 3;
+    today = CDate(20, 5, 1840);
+    const struct {
+        CDate completion;
+        size_t taken;
+    } cases[] = {
+        {CDate(25, 5, 1840), 0},  // later in the month
+        {CDate(10, 6, 1840), 0},  // a later month, an earlier day
+        {CDate(1, 0, 1841), 0},   // a later year, an earlier month and day
+        {CDate(20, 5, 1840), 2},  // today
+        {CDate(25, 4, 1840), 2},  // an earlier month, a later day
+        {CDate(29, 11, 1839), 2}, // an earlier year, a later month and day
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int id = 20 + static_cast<int>(i);
+        CProvince* p = Own(*a, id);
+        p->number = id;
+        auto* rgo = new CBuilding();
+        rgo->type = kMine;
+        rgo->level = 1.0f;
+        rgo->location = id;
+        rgo->owner = a;
+        rgo->SetId(NewBuildingId());
+        rgo->completionDate = cases[i].completion;
+        p->resourceBuilding = rgo;
+        AddPop(p, kLabourers, 1.0f);
+        AddPop(p, kSlaves, 1.0f);
+        requests.clear();
+        AutoAssignRGOWorkers(*a);
+        EXPECT_EQ(RequestsWithId(286).size(), cases[i].taken) << "case " << i;
+        p->resourceBuilding = nullptr;
+        delete rgo;
+    }
+}
+
 // Whether a province has a free pop of the kind is kept from one look to the
 // next: every change of its pops since the last look counts at the next.
 TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
@@ -920,6 +979,32 @@ TEST_F(AIDecisionTest, TheComputerEconomyRunsInOrder) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Auto AI Stuff Starts\n");
     EXPECT_EQ(lines.back(), "Auto AI Stuff Ends\n");
+}
+
+// Every stage of a run reads the day the run began on; once the run ends the
+// date is asked afresh, and the next run takes the new day.
+TEST_F(AIDecisionTest, TheStagesReadTheDayOfTheirRun) {
+    RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CComputerRun(index); });
+    CCountry* ai = CCountry::Create(5);
+    RegisterCountryFactory(CountryClass::Computer, nullptr);
+    ASSERT_TRUE(ai->IsAI());
+    static std::vector<int> seen;
+    seen.clear();
+    SetAIEconomyStageObserver([](const char* stage) {
+        if (stage) seen.push_back(EconomyToday().DayCount());
+    });
+    for (const CDate day : {CDate(3, 4, 1840), CDate(4, 4, 1840), CDate(0, 0, 1841)}) {
+        today = day;
+        EXPECT_EQ(EconomyToday().DayCount(), day.DayCount());
+        seen.clear();
+        RunComputerEconomy(*ai);
+        ASSERT_GT(seen.size(), 10u);
+        for (int d : seen)
+            EXPECT_EQ(d, day.DayCount()) << "run of " << day.DayCount();
+    }
+    today = CDate(9, 9, 1842);
+    EXPECT_EQ(EconomyToday().DayCount(), today.DayCount());
+    SetAIEconomyStageObserver(nullptr);
 }
 
 } // namespace
