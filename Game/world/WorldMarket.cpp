@@ -1670,13 +1670,14 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             // The terms in locals while the four buy: no purchase writes them.
             const PopBuyTerms groupTerms = terms;
             // Whether the cash of any of the four is below the smallest before
-            // or after any purchase of it.
+            // or after any purchase of it. A pop whose cash is below the
+            // smallest buys nothing more and keeps it (within its bounds, as
+            // every cash of the four is), so its last cash tells.
             bool broke = false;
             auto purchases = [&](auto plain) __attribute__((always_inline)) {
                 for (int j = 0; j < n; ++j) {
                     CPop& pop = *group[j];
                     float c = pop.cash;
-                    broke |= c < kSmallestCash;
                     const float popSize = pop.size;
                     const bool popRich = c >= kRichCash;
                     // The pop starts from the country's offers of every good it
@@ -1715,8 +1716,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         }
                         boughtUnmet[k][j] = u;
                         boughtCash[k][j] = c;
-                        broke |= c < kSmallestCash;
                     }
+                    broke |= c < kSmallestCash;
                     pop.SetCash(c);
                 }
             };
