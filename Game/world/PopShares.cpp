@@ -291,10 +291,15 @@ float* Begin(CPop& pop, std::uint64_t goods) {
     return Begin(Table(), pop, goods, CountBits(goods) <= kFirstLineShares);
 }
 
-void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
-    CShareTable& table = Table();
+RowGoods RowGoodsOf(std::uint64_t goods) {
     goods &= kGoodBits;
-    const bool firstLine = CountBits(goods) <= kFirstLineShares;
+    return {goods, CountBits(goods) <= kFirstLineShares};
+}
+
+void Begin(CPop* const* pops, int count, RowGoods row, float** rows) {
+    CShareTable& table = Table();
+    const std::uint64_t goods = row.goods;
+    const bool firstLine = row.firstLine;
     // A pop without a row or with shares kept apart is served alone.
     for (int i = 0; i < count; ++i) {
         i += table.Restart(pops + i, count - i, goods, firstLine, rows + i);

@@ -265,6 +265,8 @@ struct NeedLists {
     // shares.
     std::uint64_t goods[kPopTypeCount] = {};
     bool inRow[kPopTypeCount] = {};
+    // The same goods as the rows of shares take them.
+    popshares::RowGoods rowGoods[kPopTypeCount];
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
@@ -278,6 +280,7 @@ struct NeedLists {
                 }
         for (int t = 0; t < kPopTypeCount; ++t) {
             goods[t] = tier[0][t].mask | tier[1][t].mask | tier[2][t].mask;
+            rowGoods[t] = popshares::RowGoodsOf(goods[t]);
             inRow[t] = std::popcount(goods[t]) <= popshares::kRowShares;
             if (!inRow[t]) continue;
             for (int k = 0; k < 3; ++k) {
@@ -1275,8 +1278,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // The largest magnitude of a need; false when one is not finite.
         double largestNeed = 0.0;
         bool finiteNeeds = true;
-        // The type's goods (NeedLists::goods).
-        std::uint64_t goods = 0;
+        // The type's goods (NeedLists::goods) as the rows of shares take them.
+        popshares::RowGoods rowGoods;
         bool made = false;
         // The sets of goods with supply met last, the oldest replaced first:
         // the countries' turns come back to a few of them.
@@ -1293,7 +1296,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
         if (!plan.made) {
             plan.made = true;
-            plan.goods = needs.goods[t];
+            plan.rowGoods = needs.rowGoods[t];
             int e = 0;
             for (int tier = 0; tier < 3; ++tier) {
                 const NeedList& goods = needs.tier[tier][t];
@@ -1599,7 +1602,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 return;
             }
             float* rows[4];
-            popshares::Begin(group, n, needs.goods[t], rows);
+            popshares::Begin(group, n, needs.rowGoods[t], rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float* const shares = rows[j];
@@ -1779,7 +1782,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 shareOut(std::false_type{});
             (void)entries;
             float* rows[4];
-            popshares::Begin(group, n, plan.goods, rows);
+            popshares::Begin(group, n, plan.rowGoods, rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float* const shares = rows[j];

@@ -324,7 +324,7 @@ TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
                 four.push_back(pops.back().get());
             }
             float* rows[4] = {};
-            popshares::Begin(four.data(), 4, goods, rows);
+            popshares::Begin(four.data(), 4, popshares::RowGoodsOf(goods), rows);
             const float zero[popshares::kGoods] = {};
             for (int i = 0; i < 4; ++i)
                 ExpectShares(*pops[static_cast<std::size_t>(i)], zero);
