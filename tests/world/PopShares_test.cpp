@@ -307,6 +307,7 @@ TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
         {"the third without a row", {row, row, none, row}},
         {"every one with a row", {row, few, row, few}},
         {"one kept apart", {row, apart, row, row}},
+        {"the first two without a row, the last kept apart", {none, none, row, apart}},
         {"every share at 1", {unmet, unmet, unmet, unmet}},
     };
     const std::uint64_t fewGoods = (std::uint64_t{1} << 1) | (std::uint64_t{1} << 20);
