@@ -1841,8 +1841,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         popshares::PrefetchRow(at(i + kRowAhead)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        // One branch on all of the pop's tests.
-                        const bool groupable = grouping & (cash > 0.0f) & (cash <= kCashMax) &
+                        // One branch on all of the pop's tests. A pop in the
+                        // queue has cash: it had when it was sorted, and only
+                        // its own purchases change it.
+                        const bool groupable = grouping & (cash <= kCashMax) &
                                                std::isfinite(pop.size) &
                                                ((cash < kRichCash) | plain2);
                         if (groupable) {
