@@ -1349,8 +1349,12 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // Per entry with supply of a type's plan, in order, four at a time:
     // the unmet share of each lane's purchase and its cash after it. A lane
     // writes only the entries it buys; the others are never read for it.
-    F4 boughtUnmet[3 * kGoods] = {};
-    F4 boughtCash[3 * kGoods] = {};
+    // Both side by side, so that one pointer walks a pop's purchases.
+    struct Bought {
+        F4 unmet;
+        F4 cash;
+    };
+    Bought purchased[3 * kGoods] = {};
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -1717,8 +1721,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                                           &plainPurchase)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
                         }
-                        boughtUnmet[k][j] = u;
-                        boughtCash[k][j] = c;
+                        purchased[k].unmet[j] = u;
+                        purchased[k].cash[j] = c;
                     }
                     broke |= c < kSmallestCash;
                     pop.SetCash(c);
@@ -1748,10 +1752,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         F4 u;
                         unsigned lanes;
                         if (sup.withSupply[e]) {
-                            u = boughtUnmet[purchase];
+                            u = purchased[purchase].unmet;
                             // Lanes past the pops carry no cash of their own.
                             if constexpr (decltype(followCash)::value)
-                                cashNow = counted ? boughtCash[purchase] : cashNow;
+                                cashNow = counted ? purchased[purchase].cash : cashNow;
                             ++purchase;
                             lanes = LaneBits(counted & (u != 0.0f));
                             u = counted ? u : zero;
