@@ -1801,7 +1801,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // one by one.
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
-                if (t != 9) { // slaves buy nothing
+                // Slaves buy nothing; a type without pops in the queue has
+                // nothing to set up.
+                if (t != 9 && queueEnd[t] != queueBegin[t]) {
                     CPop** const queue = queueSlots[t] + queueBegin[t];
                     const std::size_t n = queueEnd[t] - queueBegin[t];
                     // Which tiers of the type have only goods with supply
