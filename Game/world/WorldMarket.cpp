@@ -1941,9 +1941,25 @@ void CWorldMarket::CountriesBuy() {
     for (int k = 0; k < count; ++k) {
         CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);
+        // The goods the country does not sell, one bit a good: most goods
+        // are sold, and only these are walked, in index order.
+        static_assert(kGoods <= 64, "one bit a good");
+        std::uint64_t unsold = 0;
+        int first = 0;
+#if defined(__SSE2__)
+        for (; first + 16 <= kGoods; first += 16) {
+            __m128i flags;
+            std::memcpy(&flags, deal.sell + first, sizeof flags);
+            const auto clear = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(flags, _mm_setzero_si128())));
+            unsold |= std::uint64_t{clear} << first;
+        }
+#endif
+        for (; first < kGoods; ++first)
+            if (!deal.sell[first]) unsold |= std::uint64_t{1} << first;
         float cost = 0.0f;
-        for (int g = 0; g < kGoods; ++g) {
-            if (deal.sell[g]) continue;
+        for (; unsold != 0; unsold &= unsold - 1) {
+            const int g = std::countr_zero(unsold);
             const float want = std::max(0.0f, deal.amount[g] - country.stock[g]);
             const float q = std::min(want, stock[g]);
             stock[g] -= q;

@@ -444,6 +444,49 @@ TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
     }
 }
 
+// A country buys every good it does not sell up to its reserve, as far as
+// the world's stock goes, wherever the good stands among the goods; a good
+// it sells it never buys, and its imports cost their prices.
+TEST_F(MarketWorld, CountriesBuyEachGoodTheyDoNotSellOnItsOwn) {
+    CCountry& buyer = MakeCountry(1);
+    CCountry& seller = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    // Not sold: the first and last good, both ends of each block of sixteen
+    // and a few between; every other good is sold.
+    const auto keeps = [](int g) { return g % 16 == 0 || g % 16 == 15 || g % 7 == 3 || g == 48; };
+    float expectedWorld[kGoods];
+    float expectedHeld[kGoods];
+    double cost = 0.0;
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        buyer.tradeDeal->sell[g] = !keeps(g);
+        buyer.stock[g] = 10.0f + n;
+        buyer.tradeDeal->amount[g] = 30.0f + 2.0f * n; // wants 20 + n
+        seller.tradeDeal->sell[g] = true;
+        seller.stock[g] = 5.0f;
+        seller.tradeDeal->amount[g] = 100.0f;
+        m.stock[g] = g % 2 == 0 ? 1000.0f : 12.5f; // enough, or less than wanted
+        m.price[g] = 1.0f + 0.5f * n;
+        const float q = keeps(g) ? std::min(20.0f + n, m.stock[g]) : 0.0f;
+        expectedWorld[g] = m.stock[g] - q;
+        expectedHeld[g] = buyer.stock[g] + q;
+        cost += static_cast<double>(m.price[g]) * q;
+    }
+    Rank({1, 2});
+    m.CountriesBuy();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.stock[g], expectedWorld[g]);
+        EXPECT_FLOAT_EQ(buyer.stock[g], expectedHeld[g]);
+        EXPECT_FLOAT_EQ(buyer.goodsWorkB[g], expectedHeld[g] - (10.0f + static_cast<float>(g)));
+        EXPECT_FLOAT_EQ(seller.stock[g], 5.0f);
+    }
+    ExpectClose(Expense(buyer, EXPENSE_IMPORT) / buyer.GetPartyEconomicFactor(), cost,
+                "the buyer's imports");
+    EXPECT_FLOAT_EQ(Expense(seller, EXPENSE_IMPORT), 0.0f);
+}
+
 // A country's sale takes each good on its own too: what it holds above its
 // reserve of a good it sells goes to its offer and its books, a good it
 // keeps leaves its offer as it was, and the revenue adds up good by good.
