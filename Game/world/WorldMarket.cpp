@@ -639,8 +639,30 @@ void CWorldMarket::ComputeStateDemand() {
         officers += country.popSizeByType[1];
         const float b = country.popSizeByType[3] * CapitalistInvestmentFactor(country) * 5.0f;
         investment += b;
-        for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
-            if (!country.allowedBuildings[t]) continue;
+        // The factory types the country may build, one bit a type from the
+        // first on: few are, and only these are walked, in type order.
+        constexpr int kFactoryTypes = kBuildingFirstCorruption - kBuildingFirstFactory;
+        static_assert(kFactoryTypes <= 32 &&
+                          kBuildingFirstFactory + 32 <=
+                              int(sizeof(CCountry::allowedBuildings) / sizeof(bool)),
+                      "two sets of sixteen flags hold the factory types");
+        const bool* const flags = country.allowedBuildings + kBuildingFirstFactory;
+        std::uint32_t allowed = 0;
+#if defined(__SSE2__)
+        for (int at = 0; at < 32; at += 16) {
+            __m128i v;
+            std::memcpy(&v, flags + at, sizeof v);
+            const auto clear =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+            allowed |= (~clear & 0xFFFFu) << at;
+        }
+        allowed &= (std::uint32_t{1} << kFactoryTypes) - 1;
+#else
+        for (int at = 0; at < kFactoryTypes; ++at)
+            if (flags[at]) allowed |= std::uint32_t{1} << at;
+#endif
+        for (; allowed != 0; allowed &= allowed - 1) {
+            const int t = kBuildingFirstFactory + std::countr_zero(allowed);
             for (const FactoryInput& in : FactoryInputList[t])
                 if (in.amount > 0.0f && in.good > 0 && in.good < kGoods)
                     state[in.good] += b * in.amount;

@@ -444,6 +444,48 @@ TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
     }
 }
 
+// The state demand takes the inputs of every factory type a country that is
+// not primitive may build, wherever the type stands among the factory types,
+// times the investment of its capitalists (a tenth of their size times 5
+// without a ruling party); the other types add nothing.
+TEST_F(MarketWorld, StateDemandTakesTheInputsOfEachAllowedFactoryType) {
+    CCountry& c = MakeCountry(1);
+    CCountry& primitive = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    // Types at both ends of the factories' range and on both sides of the
+    // second set of sixteen flags.
+    const int allowed[] = {kBuildingFirstFactory, kBuildingFirstFactory + 15,
+                           kBuildingFirstFactory + 16, kBuildingFirstCorruption - 1};
+    const int barred = kBuildingFirstFactory + 7;
+    for (const int t : allowed) {
+        c.allowedBuildings[t] = true;
+        primitive.allowedBuildings[t] = true;
+        FactoryInputList[t] = {{t - kBuildingFirstFactory + 1, 2.0f}, {40, 0.5f}};
+    }
+    FactoryInputList[barred] = {{10, 100.0f}};
+    c.allowedBuildings[kBuildingFirstCorruption] = true; // past the factories
+    FactoryInputList[kBuildingFirstCorruption] = {{11, 100.0f}};
+    c.popSizeByType[3] = 4.0f;
+    primitive.primitive = true;
+    primitive.popSizeByType[3] = 40.0f;
+    std::fill(std::begin(m.stock), std::end(m.stock), 1000.0f); // nothing scarce
+    Rank({1, 2});
+    m.ComputeStateDemand();
+    const float b = 4.0f * 0.1f * 5.0f;
+    float expected[kGoods] = {};
+    for (const int t : allowed) {
+        expected[t - kBuildingFirstFactory + 1] += b * 2.0f;
+        expected[40] += b * 0.5f;
+    }
+    // The inputs' goods, and those of the barred type and the type past the
+    // factories, which ask for nothing.
+    for (const int g : {1, 16, 17, 30, 40, 10, 11}) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.records[CWorldMarket::kStateDemandRecord].amount[g], expected[g]);
+    }
+}
+
 // A country buys every good it does not sell up to its reserve, as far as
 // the world's stock goes, wherever the good stands among the goods; a good
 // it sells it never buys, and its imports cost their prices.
