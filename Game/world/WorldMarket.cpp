@@ -462,6 +462,7 @@ void CWorldMarket::GatherPops() {
 void CWorldMarket::RunDay() {
     // The day's first step, the pops' demand, takes the roster.
     m_InDay = true;
+    m_DayOrderKnown = false;
     for (int c = 0; c < kCountries; ++c)
         if (CCountry* country = GetCountryByIndex(c)) country->tariffBase = 0.0f;
     for (auto& row : offers)
@@ -475,6 +476,15 @@ void CWorldMarket::RunDay() {
     CountriesBuy();
     ConsumeStateDemand();
     m_InDay = false;
+}
+
+const int* CWorldMarket::ServiceOrder(int& count) {
+    if (!m_InDay || !m_DayOrderKnown) {
+        MarketServiceOrder(m_DayOrder, m_DayOrderCount);
+        m_DayOrderKnown = m_InDay;
+    }
+    count = m_DayOrderCount;
+    return m_DayOrder;
 }
 
 void CWorldMarket::UpdatePrices() {
@@ -603,9 +613,8 @@ void CWorldMarket::ComputePopDemand() {
 
 void CWorldMarket::ComputeSupply() {
     std::fill(supply, supply + kGoods, 0.0f);
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);
@@ -629,9 +638,8 @@ void CWorldMarket::ComputeStateDemand() {
     float ports = 0.0f;
     float officers = 0.0f;
     float investment = 0.0f;
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const CCountry& country = *GetCountryByIndex(order[k]);
         if (country.primitive) continue;
@@ -684,9 +692,8 @@ void CWorldMarket::ComputeTotalDemand() {
     const float* state = records[kStateDemandRecord].amount;
     std::copy(state, state + kGoods, demand);
     std::fill(popDemand, popDemand + kGoods, 0.0f);
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         const CCountry& country = *GetCountryByIndex(c);
@@ -1249,9 +1256,8 @@ void CWorldMarket::PopsBuy() {
 }
 
 void CWorldMarket::BuyPops(bool sellFirst) {
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     // Per pop type the queue of one country's turn: the pops of the
     // capital's cluster in reverse order of the visit (each goes to the
     // head of the queue), then the others in order. A type's slots hold
@@ -1957,9 +1963,8 @@ void CWorldMarket::AddOffersToStock() {
 }
 
 void CWorldMarket::CountriesBuy() {
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);

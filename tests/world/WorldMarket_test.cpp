@@ -246,6 +246,15 @@ TEST_F(MarketDayTest, HigherRankedCountryIsServedFirst) {
     m.RunDay();
     EXPECT_FLOAT_EQ(b->stock[kGrain], 5.0f);
     EXPECT_FLOAT_EQ(c->stock[kGrain], 0.0f);
+
+    // A step taken alone after the day follows the ranking of now.
+    ClearCountryRankings();
+    Rank({3, 1, 2});
+    b->stock[kGrain] = 0.0f;
+    m.stock[kGrain] = 5.0f;
+    m.CountriesBuy();
+    EXPECT_FLOAT_EQ(c->stock[kGrain], 5.0f);
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 0.0f);
 }
 
 TEST_F(MarketDayTest, SellingCountryNeverBuysAndItsReserveIsNoDemand) {
