@@ -291,15 +291,33 @@ float* Begin(CPop& pop, std::uint64_t goods) {
     return Begin(Table(), pop, goods, CountBits(goods) <= kFirstLineShares);
 }
 
-void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
-    CShareTable& table = Table();
+RowGoods RowGoodsOf(std::uint64_t goods) {
     goods &= kGoodBits;
-    const bool firstLine = CountBits(goods) <= kFirstLineShares;
-    // A pop without a row or with shares kept apart is served alone.
-    for (int i = 0; i < count; ++i) {
-        i += table.Restart(pops + i, count - i, goods, firstLine, rows + i);
-        if (i < count) rows[i] = Begin(table, *pops[i], goods, firstLine);
+    return {goods, CountBits(goods) <= kFirstLineShares};
+}
+
+namespace {
+
+// Begin for the pops from the first that Restart could not serve: a pop
+// without a row or with shares kept apart is served alone.
+[[gnu::noinline]] void BeginRest(CPop* const* pops, int count, RowGoods row, float** rows) {
+    CShareTable& table = Table();
+    int i = 0;
+    while (i < count) {
+        rows[i] = Begin(table, *pops[i], row.goods, row.firstLine);
+        ++i;
+        i += table.Restart(pops + i, count - i, row.goods, row.firstLine, rows + i);
     }
+}
+
+} // namespace
+
+void Begin(CPop* const* pops, int count, RowGoods row, float** rows) {
+    // Most groups are served by Restart alone, which calls nothing: the
+    // rest, and the table's making, are left to a call of their own.
+    CShareTable* const table = gTable.load(std::memory_order_acquire);
+    const int served = table ? table->Restart(pops, count, row.goods, row.firstLine, rows) : 0;
+    if (served < count) BeginRest(pops + served, count - served, row, rows + served);
 }
 
 void Release(int row) {

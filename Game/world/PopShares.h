@@ -52,8 +52,15 @@ inline bool IsAllUnmet(int row) {
 // at most kRowShares of them) and leaves every other one at +0.0: their
 // shares, all +0.0, in index order of the goods.
 float* Begin(CPop& pop, std::uint64_t goods);
+// The goods of the market's rows (Begin) with what a row of them takes,
+// worked out once for the many pops that buy the same goods.
+struct RowGoods {
+    std::uint64_t goods = 0;
+    bool firstLine = true; // their shares fit the row's first cache line
+};
+RowGoods RowGoodsOf(std::uint64_t goods);
 // Begin for each of `count` pops in turn, their rows in `rows`.
-void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows);
+void Begin(CPop* const* pops, int count, RowGoods goods, float** rows);
 // The row (a pop's sharesRow) is about to be written; nothing for a pop
 // without a row. Inlined before the compiler could take a call of it, which
 // only fetches ahead, for one without effect and drop it.

@@ -265,6 +265,8 @@ struct NeedLists {
     // shares.
     std::uint64_t goods[kPopTypeCount] = {};
     bool inRow[kPopTypeCount] = {};
+    // The same goods as the rows of shares take them.
+    popshares::RowGoods rowGoods[kPopTypeCount];
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
@@ -278,6 +280,7 @@ struct NeedLists {
                 }
         for (int t = 0; t < kPopTypeCount; ++t) {
             goods[t] = tier[0][t].mask | tier[1][t].mask | tier[2][t].mask;
+            rowGoods[t] = popshares::RowGoodsOf(goods[t]);
             inRow[t] = std::popcount(goods[t]) <= popshares::kRowShares;
             if (!inRow[t]) continue;
             for (int k = 0; k < 3; ++k) {
@@ -459,6 +462,7 @@ void CWorldMarket::GatherPops() {
 void CWorldMarket::RunDay() {
     // The day's first step, the pops' demand, takes the roster.
     m_InDay = true;
+    m_DayOrderKnown = false;
     for (int c = 0; c < kCountries; ++c)
         if (CCountry* country = GetCountryByIndex(c)) country->tariffBase = 0.0f;
     for (auto& row : offers)
@@ -472,6 +476,15 @@ void CWorldMarket::RunDay() {
     CountriesBuy();
     ConsumeStateDemand();
     m_InDay = false;
+}
+
+const int* CWorldMarket::ServiceOrder(int& count) {
+    if (!m_InDay || !m_DayOrderKnown) {
+        MarketServiceOrder(m_DayOrder, m_DayOrderCount);
+        m_DayOrderKnown = m_InDay;
+    }
+    count = m_DayOrderCount;
+    return m_DayOrder;
 }
 
 void CWorldMarket::UpdatePrices() {
@@ -600,9 +613,8 @@ void CWorldMarket::ComputePopDemand() {
 
 void CWorldMarket::ComputeSupply() {
     std::fill(supply, supply + kGoods, 0.0f);
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);
@@ -626,9 +638,8 @@ void CWorldMarket::ComputeStateDemand() {
     float ports = 0.0f;
     float officers = 0.0f;
     float investment = 0.0f;
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const CCountry& country = *GetCountryByIndex(order[k]);
         if (country.primitive) continue;
@@ -636,8 +647,30 @@ void CWorldMarket::ComputeStateDemand() {
         officers += country.popSizeByType[1];
         const float b = country.popSizeByType[3] * CapitalistInvestmentFactor(country) * 5.0f;
         investment += b;
-        for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
-            if (!country.allowedBuildings[t]) continue;
+        // The factory types the country may build, one bit a type from the
+        // first on: few are, and only these are walked, in type order.
+        constexpr int kFactoryTypes = kBuildingFirstCorruption - kBuildingFirstFactory;
+        static_assert(kFactoryTypes <= 32 &&
+                          kBuildingFirstFactory + 32 <=
+                              int(sizeof(CCountry::allowedBuildings) / sizeof(bool)),
+                      "two sets of sixteen flags hold the factory types");
+        const bool* const flags = country.allowedBuildings + kBuildingFirstFactory;
+        std::uint32_t allowed = 0;
+#if defined(__SSE2__)
+        for (int at = 0; at < 32; at += 16) {
+            __m128i v;
+            std::memcpy(&v, flags + at, sizeof v);
+            const auto clear =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+            allowed |= (~clear & 0xFFFFu) << at;
+        }
+        allowed &= (std::uint32_t{1} << kFactoryTypes) - 1;
+#else
+        for (int at = 0; at < kFactoryTypes; ++at)
+            if (flags[at]) allowed |= std::uint32_t{1} << at;
+#endif
+        for (; allowed != 0; allowed &= allowed - 1) {
+            const int t = kBuildingFirstFactory + std::countr_zero(allowed);
             for (const FactoryInput& in : FactoryInputList[t])
                 if (in.amount > 0.0f && in.good > 0 && in.good < kGoods)
                     state[in.good] += b * in.amount;
@@ -659,9 +692,8 @@ void CWorldMarket::ComputeTotalDemand() {
     const float* state = records[kStateDemandRecord].amount;
     std::copy(state, state + kGoods, demand);
     std::fill(popDemand, popDemand + kGoods, 0.0f);
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         const CCountry& country = *GetCountryByIndex(c);
@@ -1224,9 +1256,8 @@ void CWorldMarket::PopsBuy() {
 }
 
 void CWorldMarket::BuyPops(bool sellFirst) {
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     // Per pop type the queue of one country's turn: the pops of the
     // capital's cluster in reverse order of the visit (each goes to the
     // head of the queue), then the others in order. A type's slots hold
@@ -1275,8 +1306,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // The largest magnitude of a need; false when one is not finite.
         double largestNeed = 0.0;
         bool finiteNeeds = true;
-        // The type's goods (NeedLists::goods).
-        std::uint64_t goods = 0;
+        // The type's goods (NeedLists::goods) as the rows of shares take them.
+        popshares::RowGoods rowGoods;
         bool made = false;
         // The sets of goods with supply met last, the oldest replaced first:
         // the countries' turns come back to a few of them.
@@ -1293,7 +1324,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
         if (!plan.made) {
             plan.made = true;
-            plan.goods = needs.goods[t];
+            plan.rowGoods = needs.rowGoods[t];
             int e = 0;
             for (int tier = 0; tier < 3; ++tier) {
                 const NeedList& goods = needs.tier[tier][t];
@@ -1346,8 +1377,12 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // Per entry with supply of a type's plan, in order, four at a time:
     // the unmet share of each lane's purchase and its cash after it. A lane
     // writes only the entries it buys; the others are never read for it.
-    F4 boughtUnmet[3 * kGoods] = {};
-    F4 boughtCash[3 * kGoods] = {};
+    // Both side by side, so that one pointer walks a pop's purchases.
+    struct Bought {
+        F4 unmet;
+        F4 cash;
+    };
+    Bought purchased[3 * kGoods] = {};
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -1599,7 +1634,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 return;
             }
             float* rows[4];
-            popshares::Begin(group, n, needs.goods[t], rows);
+            popshares::Begin(group, n, needs.rowGoods[t], rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float* const shares = rows[j];
@@ -1670,13 +1705,14 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             // The terms in locals while the four buy: no purchase writes them.
             const PopBuyTerms groupTerms = terms;
             // Whether the cash of any of the four is below the smallest before
-            // or after any purchase of it.
+            // or after any purchase of it. A pop whose cash is below the
+            // smallest buys nothing more and keeps it (within its bounds, as
+            // every cash of the four is), so its last cash tells.
             bool broke = false;
             auto purchases = [&](auto plain) __attribute__((always_inline)) {
                 for (int j = 0; j < n; ++j) {
                     CPop& pop = *group[j];
                     float c = pop.cash;
-                    broke |= c < kSmallestCash;
                     const float popSize = pop.size;
                     const bool popRich = c >= kRichCash;
                     // The pop starts from the country's offers of every good it
@@ -1713,10 +1749,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                                           &plainPurchase)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
                         }
-                        boughtUnmet[k][j] = u;
-                        boughtCash[k][j] = c;
-                        broke |= c < kSmallestCash;
+                        purchased[k].unmet[j] = u;
+                        purchased[k].cash[j] = c;
                     }
+                    broke |= c < kSmallestCash;
                     pop.SetCash(c);
                 }
             };
@@ -1744,10 +1780,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         F4 u;
                         unsigned lanes;
                         if (sup.withSupply[e]) {
-                            u = boughtUnmet[purchase];
+                            u = purchased[purchase].unmet;
                             // Lanes past the pops carry no cash of their own.
                             if constexpr (decltype(followCash)::value)
-                                cashNow = counted ? boughtCash[purchase] : cashNow;
+                                cashNow = counted ? purchased[purchase].cash : cashNow;
                             ++purchase;
                             lanes = LaneBits(counted & (u != 0.0f));
                             u = counted ? u : zero;
@@ -1778,7 +1814,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 shareOut(std::false_type{});
             (void)entries;
             float* rows[4];
-            popshares::Begin(group, n, plan.goods, rows);
+            popshares::Begin(group, n, plan.rowGoods, rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float* const shares = rows[j];
@@ -1793,7 +1829,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // one by one.
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
-                if (t != 9) { // slaves buy nothing
+                // Slaves buy nothing; a type without pops in the queue has
+                // nothing to set up.
+                if (t != 9 && queueEnd[t] != queueBegin[t]) {
                     CPop** const queue = queueSlots[t] + queueBegin[t];
                     const std::size_t n = queueEnd[t] - queueBegin[t];
                     // Which tiers of the type have only goods with supply
@@ -1837,8 +1875,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         popshares::PrefetchRow(at(i + kRowAhead)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        // One branch on all of the pop's tests.
-                        const bool groupable = grouping & (cash > 0.0f) & (cash <= kCashMax) &
+                        // One branch on all of the pop's tests. A pop in the
+                        // queue has cash: it had when it was sorted, and only
+                        // its own purchases change it.
+                        const bool groupable = grouping & (cash <= kCashMax) &
                                                std::isfinite(pop.size) &
                                                ((cash < kRichCash) | plain2);
                         if (groupable) {
@@ -1923,15 +1963,30 @@ void CWorldMarket::AddOffersToStock() {
 }
 
 void CWorldMarket::CountriesBuy() {
-    int order[kCountries];
     int count = 0;
-    MarketServiceOrder(order, count);
+    const int* const order = ServiceOrder(count);
     for (int k = 0; k < count; ++k) {
         CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);
+        // The goods the country does not sell, one bit a good: most goods
+        // are sold, and only these are walked, in index order.
+        static_assert(kGoods <= 64, "one bit a good");
+        std::uint64_t unsold = 0;
+        int first = 0;
+#if defined(__SSE2__)
+        for (; first + 16 <= kGoods; first += 16) {
+            __m128i flags;
+            std::memcpy(&flags, deal.sell + first, sizeof flags);
+            const auto clear = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(flags, _mm_setzero_si128())));
+            unsold |= std::uint64_t{clear} << first;
+        }
+#endif
+        for (; first < kGoods; ++first)
+            if (!deal.sell[first]) unsold |= std::uint64_t{1} << first;
         float cost = 0.0f;
-        for (int g = 0; g < kGoods; ++g) {
-            if (deal.sell[g]) continue;
+        for (; unsold != 0; unsold &= unsold - 1) {
+            const int g = std::countr_zero(unsold);
             const float want = std::max(0.0f, deal.amount[g] - country.stock[g]);
             const float q = std::min(want, stock[g]);
             stock[g] -= q;

@@ -185,6 +185,13 @@ private:
     // A part while it is taken again, kept for its storage.
     RosterPart m_NextPart;
     bool m_InDay = false;
+    // The countries in the order the market serves them (MarketServiceOrder),
+    // taken again at each step, but once a full market day: nothing the
+    // day's steps do changes the ranking or the countries.
+    const int* ServiceOrder(int& count);
+    int m_DayOrder[kCountries] = {};
+    int m_DayOrderCount = 0;
+    bool m_DayOrderKnown = false;
     // The pop types' need tables of three tiers as the demand last found
     // them, and per group of four goods the types that need any of them:
     // a change of a table makes every part's demand be worked out again.

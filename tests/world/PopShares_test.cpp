@@ -307,6 +307,7 @@ TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
         {"the third without a row", {row, row, none, row}},
         {"every one with a row", {row, few, row, few}},
         {"one kept apart", {row, apart, row, row}},
+        {"the first two without a row, the last kept apart", {none, none, row, apart}},
         {"every share at 1", {unmet, unmet, unmet, unmet}},
     };
     const std::uint64_t fewGoods = (std::uint64_t{1} << 1) | (std::uint64_t{1} << 20);
@@ -324,7 +325,7 @@ TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
                 four.push_back(pops.back().get());
             }
             float* rows[4] = {};
-            popshares::Begin(four.data(), 4, goods, rows);
+            popshares::Begin(four.data(), 4, popshares::RowGoodsOf(goods), rows);
             const float zero[popshares::kGoods] = {};
             for (int i = 0; i < 4; ++i)
                 ExpectShares(*pops[static_cast<std::size_t>(i)], zero);

@@ -246,6 +246,15 @@ TEST_F(MarketDayTest, HigherRankedCountryIsServedFirst) {
     m.RunDay();
     EXPECT_FLOAT_EQ(b->stock[kGrain], 5.0f);
     EXPECT_FLOAT_EQ(c->stock[kGrain], 0.0f);
+
+    // A step taken alone after the day follows the ranking of now.
+    ClearCountryRankings();
+    Rank({3, 1, 2});
+    b->stock[kGrain] = 0.0f;
+    m.stock[kGrain] = 5.0f;
+    m.CountriesBuy();
+    EXPECT_FLOAT_EQ(c->stock[kGrain], 5.0f);
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 0.0f);
 }
 
 TEST_F(MarketDayTest, SellingCountryNeverBuysAndItsReserveIsNoDemand) {
@@ -442,6 +451,91 @@ TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
         EXPECT_FLOAT_EQ(m.popDemand[g], m.records[1].demand[g] + m.records[2].demand[g]);
         EXPECT_FLOAT_EQ(m.stock[g], expectedStock[g]);
     }
+}
+
+// The state demand takes the inputs of every factory type a country that is
+// not primitive may build, wherever the type stands among the factory types,
+// times the investment of its capitalists (a tenth of their size times 5
+// without a ruling party); the other types add nothing.
+TEST_F(MarketWorld, StateDemandTakesTheInputsOfEachAllowedFactoryType) {
+    CCountry& c = MakeCountry(1);
+    CCountry& primitive = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    // Types at both ends of the factories' range and on both sides of the
+    // second set of sixteen flags.
+    const int allowed[] = {kBuildingFirstFactory, kBuildingFirstFactory + 15,
+                           kBuildingFirstFactory + 16, kBuildingFirstCorruption - 1};
+    const int barred = kBuildingFirstFactory + 7;
+    for (const int t : allowed) {
+        c.allowedBuildings[t] = true;
+        primitive.allowedBuildings[t] = true;
+        FactoryInputList[t] = {{t - kBuildingFirstFactory + 1, 2.0f}, {40, 0.5f}};
+    }
+    FactoryInputList[barred] = {{10, 100.0f}};
+    c.allowedBuildings[kBuildingFirstCorruption] = true; // past the factories
+    FactoryInputList[kBuildingFirstCorruption] = {{11, 100.0f}};
+    c.popSizeByType[3] = 4.0f;
+    primitive.primitive = true;
+    primitive.popSizeByType[3] = 40.0f;
+    std::fill(std::begin(m.stock), std::end(m.stock), 1000.0f); // nothing scarce
+    Rank({1, 2});
+    m.ComputeStateDemand();
+    const float b = 4.0f * 0.1f * 5.0f;
+    float expected[kGoods] = {};
+    for (const int t : allowed) {
+        expected[t - kBuildingFirstFactory + 1] += b * 2.0f;
+        expected[40] += b * 0.5f;
+    }
+    // The inputs' goods, and those of the barred type and the type past the
+    // factories, which ask for nothing.
+    for (const int g : {1, 16, 17, 30, 40, 10, 11}) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.records[CWorldMarket::kStateDemandRecord].amount[g], expected[g]);
+    }
+}
+
+// A country buys every good it does not sell up to its reserve, as far as
+// the world's stock goes, wherever the good stands among the goods; a good
+// it sells it never buys, and its imports cost their prices.
+TEST_F(MarketWorld, CountriesBuyEachGoodTheyDoNotSellOnItsOwn) {
+    CCountry& buyer = MakeCountry(1);
+    CCountry& seller = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    // Not sold: the first and last good, both ends of each block of sixteen
+    // and a few between; every other good is sold.
+    const auto keeps = [](int g) { return g % 16 == 0 || g % 16 == 15 || g % 7 == 3 || g == 48; };
+    float expectedWorld[kGoods];
+    float expectedHeld[kGoods];
+    double cost = 0.0;
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        buyer.tradeDeal->sell[g] = !keeps(g);
+        buyer.stock[g] = 10.0f + n;
+        buyer.tradeDeal->amount[g] = 30.0f + 2.0f * n; // wants 20 + n
+        seller.tradeDeal->sell[g] = true;
+        seller.stock[g] = 5.0f;
+        seller.tradeDeal->amount[g] = 100.0f;
+        m.stock[g] = g % 2 == 0 ? 1000.0f : 12.5f; // enough, or less than wanted
+        m.price[g] = 1.0f + 0.5f * n;
+        const float q = keeps(g) ? std::min(20.0f + n, m.stock[g]) : 0.0f;
+        expectedWorld[g] = m.stock[g] - q;
+        expectedHeld[g] = buyer.stock[g] + q;
+        cost += static_cast<double>(m.price[g]) * q;
+    }
+    Rank({1, 2});
+    m.CountriesBuy();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.stock[g], expectedWorld[g]);
+        EXPECT_FLOAT_EQ(buyer.stock[g], expectedHeld[g]);
+        EXPECT_FLOAT_EQ(buyer.goodsWorkB[g], expectedHeld[g] - (10.0f + static_cast<float>(g)));
+        EXPECT_FLOAT_EQ(seller.stock[g], 5.0f);
+    }
+    ExpectClose(Expense(buyer, EXPENSE_IMPORT) / buyer.GetPartyEconomicFactor(), cost,
+                "the buyer's imports");
+    EXPECT_FLOAT_EQ(Expense(seller, EXPENSE_IMPORT), 0.0f);
 }
 
 // A country's sale takes each good on its own too: what it holds above its
