@@ -97,6 +97,11 @@ struct ReformTermsCache {
     bool partyPoliciesFit = false;
     unsigned char partyDominant[33] = {};
     unsigned char partySecondary[33] = {};
+    // The same bits with the tariff bits (kTariffDominant, kTariffSecondary)
+    // of an issue that is tariffIssue: one look-up per issue gives a pop
+    // both its party bits and its tariff row.
+    unsigned char issueBitsDominant[33] = {};
+    unsigned char issueBitsSecondary[33] = {};
     // The ruling party's culture, and per ideology the bit of the index a
     // pop of the party's ideology sets.
     int partyCulture = 0;
@@ -140,9 +145,9 @@ struct ReformTermsCache {
     float economyMilitary = 0.0f;
     bool slaves = false;
     float tariff = 0.0f;
-    // The tariff term of the consciousness rate by TariffTermIndex: a pop
-    // whose dominant issue is tariffIssue takes row 2, else one whose
-    // secondary issue it is row 1, else row 0 (all 0 without a tariff).
+    // The tariff term of the consciousness rate by kTariffRow: a pop whose
+    // dominant issue is tariffIssue takes row 2, else one whose secondary
+    // issue it is row 1, else row 0 (all 0 without a tariff).
     int tariffIssue = 4;
     float tariffTerms[3] = {};
     // What a primitive country's research is multiplied by (1 for others).
@@ -174,6 +179,13 @@ constexpr int kPartyIdeology = 8;
 constexpr int kPartyCulture = 4;
 constexpr int kPartyDominant = 2;
 constexpr int kPartySecondary = 1;
+constexpr unsigned kPartyIssueBits = kPartyDominant | kPartySecondary;
+// The tariff bits of the issue tables, and the row of tariffTerms that
+// (bits >> kTariffShift) gives: the dominant issue wins over the secondary.
+constexpr unsigned kTariffShift = 4;
+constexpr unsigned char kTariffDominant = 1 << kTariffShift;
+constexpr unsigned char kTariffSecondary = 2 << kTariffShift;
+constexpr int kTariffRow[4] = {0, 2, 1, 2};
 
 // The ruling party's term of a pop's militancy rate for each index, worked
 // out as the rates work it out.
@@ -616,6 +628,13 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         g_ReformCache.tariffTerms[2] = -2.0f * h;
         g_ReformCache.tariffTerms[1] = -h;
     }
+    for (int v = 0; v <= 32; ++v) {
+        const bool tariff = v == g_ReformCache.tariffIssue;
+        g_ReformCache.issueBitsDominant[v] = static_cast<unsigned char>(
+            g_ReformCache.partyDominant[v] | (tariff ? kTariffDominant : 0));
+        g_ReformCache.issueBitsSecondary[v] = static_cast<unsigned char>(
+            g_ReformCache.partySecondary[v] | (tariff ? kTariffSecondary : 0));
+    }
     g_ReformCache.separatism = country.separatism;
     g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
     // The reform terms of every type: the country stays as it is while the
@@ -663,12 +682,6 @@ inline bool IsIssueDay(int id, int day) {
     return day == 0 || (id < 0) == (day < 0);
 }
 
-// The row of tariffTerms a pop's issues take, chosen without a jump (the
-// issues of a walk's pops follow no order).
-inline int TariffTermIndex(int dominant, int secondary, int tariffIssue) {
-    const int index = secondary == tariffIssue ? 1 : 0;
-    return dominant == tariffIssue ? 2 : index;
-}
 
 float EnteredNationalism() {
     ReformTermsCache& c = g_ReformCache;
@@ -701,9 +714,33 @@ struct SteppedPop {
     float points, military, research, officerShare, soldierShare;
 };
 
+// What the walk of one province knows for all its pops, so that the terms
+// it fixes are left out of the pops' steps: kPlain, the province is neither
+// colonial, occupied nor ownerless (its colonial factors are 1, and a
+// multiplication by 1 leaves every value as it is); kComputer, the country
+// is run by the computer (no life needs term); kFitParty, the country has a
+// ruling party whose policies all fit the party tables.
+template <bool kPlain, bool kComputer, bool kFitParty>
+struct WalkKind {
+    static constexpr bool plain = kPlain;
+    static constexpr bool computer = kComputer;
+    static constexpr bool fitParty = kFitParty;
+};
+
+// The country accepts the culture, for a walk of the scope's country (whose
+// answers the accepted-culture cache keeps).
+inline bool WalkAcceptsCulture(const CCountry& k, int culture) {
+    if (static_cast<unsigned>(culture) < static_cast<unsigned>(detail::kCachedCultures)) {
+        const signed char known = detail::g_Accepted[culture];
+        if (known >= 0) return known != 0;
+    }
+    return detail::AcceptsCultureUncached(k, culture);
+}
+
 // The terms below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
 // step. The step changes neither the pop's culture nor the country's.
+template <class Kind>
 [[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
     const ReformTermsCache& c = g_ReformCache;
     const int type = pop.type;
@@ -724,12 +761,17 @@ struct SteppedPop {
         out.revoltRisk = pop.GetRevoltRisk(k, q, accepted);
         return;
     }
-    const bool accepted = AcceptsCulture(k, pop.culture);
+    const bool accepted = WalkAcceptsCulture(k, pop.culture);
+    // The bits the pop's two issues set: the ruling party's policies (when
+    // they fit the tables) and the tariff row.
+    const unsigned issueBits =
+        c.issueBitsDominant[std::min(static_cast<unsigned>(pop.dominantIssue), 32u)] |
+        c.issueBitsSecondary[std::min(static_cast<unsigned>(pop.secondaryIssue), 32u)];
 
     // Consciousness.
     {
         float rate = c.consciousnessBase[type];
-        rate += c.tariffTerms[TariffTermIndex(pop.dominantIssue, pop.secondaryIssue, c.tariffIssue)];
+        rate += c.tariffTerms[kTariffRow[issueBits >> kTariffShift]];
         rate += c.consciousnessGovernment[ideology];
         pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }
@@ -744,8 +786,12 @@ struct SteppedPop {
         else if (pop.everydaySatisfaction >= 1.0f)
             everyday = -0.05f;
         rate += everyday;
-        rate += !c.computer && pop.lifeSatisfaction < 1.0f ? (1.0f - pop.lifeSatisfaction) * 0.04f
-                                                           : 0.0f;
+        if constexpr (Kind::computer)
+            rate += 0.0f;
+        else
+            rate += !c.computer && pop.lifeSatisfaction < 1.0f
+                        ? (1.0f - pop.lifeSatisfaction) * 0.04f
+                        : 0.0f;
         rate += c.banned;
         rate += c.militancyTax[type];
         float separatism = 0.0f, nationalism = 0.0f;
@@ -756,12 +802,16 @@ struct SteppedPop {
         }
         rate += separatism;
         rate += nationalism;
-        if (accepted || !c.colonial) rate += c.sums[type];
-        if (const CParty* party = c.party) {
+        if (Kind::plain || accepted || !c.colonial) rate += c.sums[type];
+        if constexpr (Kind::fitParty) {
+            const int index = c.partySameIdeology[ideology] |
+                              (c.partyCulture == pop.culture ? kPartyCulture : 0) |
+                              static_cast<int>(issueBits & kPartyIssueBits);
+            rate += kPartyTerms.value[index];
+        } else if (const CParty* party = c.party) {
             int index = c.partySameIdeology[ideology] | (c.partyCulture == pop.culture ? kPartyCulture : 0);
             if (c.partyPoliciesFit) [[likely]] {
-                index |= c.partyDominant[std::min(static_cast<unsigned>(pop.dominantIssue), 32u)] |
-                         c.partySecondary[std::min(static_cast<unsigned>(pop.secondaryIssue), 32u)];
+                index |= static_cast<int>(issueBits & kPartyIssueBits);
             } else {
                 if (party->HasPolicy(pop.dominantIssue)) index |= kPartyDominant;
                 if (party->HasPolicy(pop.secondaryIssue)) index |= kPartySecondary;
@@ -794,12 +844,12 @@ struct SteppedPop {
         risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
     }
     if (!accepted) {
-        if (c.occupied) risk += 0.1f;
+        if (!Kind::plain && c.occupied) risk += 0.1f;
         risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
-    } else if (c.occupied) {
+    } else if (!Kind::plain && c.occupied) {
         risk += 0.02f;
     }
-    if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
+    if (!Kind::plain && c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
     out.revoltRisk = std::min(risk, 4.0f);
 }
 
@@ -829,6 +879,7 @@ inline int WalkSumsRow(int type) {
 // The contributions (AddDailyContributions) and the effective size
 // (GetEffectiveSize) of a pop the walk stepped, added to the sums with the
 // walk's own sums (SPopWalkSums), in their order.
+template <class Kind>
 [[gnu::always_inline]] inline void AddSteppedPop(const SteppedPop& s, WalkScalars& w,
                                                  SPopWalkSums& sums) {
     const ReformTermsCache& c = g_ReformCache;
@@ -845,15 +896,16 @@ inline int WalkSumsRow(int type) {
     } else {
         // The colonial factors are 1 outside colonies and the primitive one 1
         // for other countries: multiplied by 1, the terms stay as they are.
-        const float points =
-            c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy * c.colonialPoints;
+        float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
+        if constexpr (!Kind::plain) points *= c.colonialPoints;
         w.weightedPoints += points;
         float base = 0.0f;
         if (now == kPopOfficers)
             base = size * 2.0f;
         else if (now == kPopSoldiers)
             base = size;
-        const float military = base * c.economyMilitary * c.colonialPoints;
+        float military = base * c.economyMilitary;
+        if constexpr (!Kind::plain) military *= c.colonialPoints;
         w.militaryPoints += military;
         float r = 0.0f;
         if (accepted) r = c.researchBase[now] * size * c.researchLiteracy * c.primitiveResearch;
@@ -866,13 +918,39 @@ inline int WalkSumsRow(int type) {
 
     // Effective size. The citizenship factor is 1 under the policies that
     // scale nothing.
-    float effective = size * c.colonialSize;
+    float effective = size;
+    if constexpr (!Kind::plain) effective *= c.colonialSize;
     if (!accepted) effective *= c.citizenship;
 
     // A pop that took the short step has a type of the tables (it can only
     // have become a labourer).
     const int row = s.odd ? WalkSumsRow(now) : now;
     AddToWalkSums(row, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
+}
+
+// The fast walk over the province's pops, a few at a time.
+template <class Kind>
+void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& w, SPopWalkSums& sums) {
+    constexpr int kBatch = 32;
+    SteppedPop batch[kBatch];
+    auto at = q->pops.begin();
+    const auto end = q->pops.end();
+    while (at != end) {
+        int n = 0;
+        for (; at != end && n < kBatch; ++at)
+            StepPop<Kind>(**at, k, q, batch[n++]);
+        for (int i = 0; i < n; ++i)
+            AddSteppedPop<Kind>(batch[i], w, sums);
+    }
+}
+
+template <bool kPlain, bool kComputer>
+void WalkProvincePops(bool fitParty, CProvince* q, CCountry& k, WalkScalars& w,
+                      SPopWalkSums& sums) {
+    if (fitParty)
+        WalkProvincePops<WalkKind<kPlain, kComputer, true>>(q, k, w, sums);
+    else
+        WalkProvincePops<WalkKind<kPlain, kComputer, false>>(q, k, w, sums);
 }
 
 } // namespace
@@ -903,17 +981,20 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
                   sums.officerShare,
                   sums.research,
                   0.0f};
-    if (g_ReformCache.country == &k) {
-        constexpr int kBatch = 32;
-        SteppedPop batch[kBatch];
-        auto at = q->pops.begin();
-        const auto end = q->pops.end();
-        while (at != end) {
-            int n = 0;
-            for (; at != end && n < kBatch; ++at)
-                StepPop(**at, k, q, batch[n++]);
-            for (int i = 0; i < n; ++i)
-                AddSteppedPop(batch[i], w, sums);
+    const ReformTermsCache& c = g_ReformCache;
+    if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
+        const bool plain = !c.colonial && !c.occupied && !c.ownerless;
+        const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
+        if (plain) {
+            if (c.computer)
+                WalkProvincePops<true, true>(fitParty, q, k, w, sums);
+            else
+                WalkProvincePops<true, false>(fitParty, q, k, w, sums);
+        } else {
+            if (c.computer)
+                WalkProvincePops<false, true>(fitParty, q, k, w, sums);
+            else
+                WalkProvincePops<false, false>(fitParty, q, k, w, sums);
         }
     } else {
         for (CPop* pop : q->pops) {

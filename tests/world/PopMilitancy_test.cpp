@@ -614,6 +614,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         int days = 0;
         // The odd issue is every third pop's dominant issue as well.
         bool oddDominant = false;
+        // Run by a human: the life needs count.
+        bool human = false;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
@@ -631,6 +633,9 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         // The policy of the setup before is not the party's now.
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 0, 0, true},
         {3, 4, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true},
+        {1, -1, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, 0, false, true},
+        {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1, 0, 0, 0, false, true},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true, true},
     };
     for (const Setup& s : setups) {
         poptest::g_Today = CDate::FromDayCount(startDay + s.days);
@@ -652,6 +657,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
             if (s.citizenship) party.citizenshipPolicy = s.citizenship;
             if (s.oddWarPolicy != 0) party.warPolicy = s.oddWarPolicy;
         }
+        SetControllerKind(5, s.human ? CONTROLLER_LOCAL_HUMAN : CONTROLLER_COMPUTER);
         country->slaves = s.slaves;
         country->separatism = s.separatism;
         country->primitive = s.primitive;
@@ -705,7 +711,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 revolt[i] = scope.StepProvince(provinces[i], *country, sums);
         }
         const std::vector<PopState> walked = take();
-        const auto where = ::testing::Message() << "government " << s.government;
+        const auto where = ::testing::Message()
+                           << "government " << s.government << (s.human ? " (human)" : "");
         for (std::size_t i = 0; i < pops.size(); ++i) {
             EXPECT_EQ(bits(walked[i].consciousness), bits(after[i].consciousness))
                 << where << " pop " << i;
