@@ -928,9 +928,12 @@ template <class Kind>
     AddToWalkSums(row, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
 }
 
-// The fast walk over the province's pops, a few at a time.
+// The fast walk over the province's pops, a few at a time. The scalar sums
+// are kept in a local of their own, which the stores to `sums` cannot
+// reach, so that they stay in registers.
 template <class Kind>
-void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& w, SPopWalkSums& sums) {
+void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& scalars, SPopWalkSums& sums) {
+    WalkScalars w = scalars;
     constexpr int kBatch = 32;
     SteppedPop batch[kBatch];
     auto at = q->pops.begin();
@@ -942,6 +945,7 @@ void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& w, SPopWalkSums& s
         for (int i = 0; i < n; ++i)
             AddSteppedPop<Kind>(batch[i], w, sums);
     }
+    scalars = w;
 }
 
 template <bool kPlain, bool kComputer>
