@@ -145,11 +145,13 @@ struct ReformTermsCache {
     float economyMilitary = 0.0f;
     bool slaves = false;
     float tariff = 0.0f;
-    // The tariff term of the consciousness rate by kTariffRow: a pop whose
-    // dominant issue is tariffIssue takes row 2, else one whose secondary
-    // issue it is row 1, else row 0 (all 0 without a tariff).
+    // The tariff term of the consciousness rate: a pop whose dominant issue
+    // is tariffIssue takes row 2, else one whose secondary issue it is row 1,
+    // else row 0 (all 0 without a tariff); by the tariff bits of a pop's
+    // issues (bits >> kTariffShift: 1 dominant, 2 secondary), the row's term.
     int tariffIssue = 4;
     float tariffTerms[3] = {};
+    float tariffByBits[4] = {};
     // What a primitive country's research is multiplied by (1 for others).
     float primitiveResearch = 1.0f;
     bool separatism = false;
@@ -186,6 +188,8 @@ constexpr unsigned kTariffShift = 4;
 constexpr unsigned char kTariffDominant = 1 << kTariffShift;
 constexpr unsigned char kTariffSecondary = 2 << kTariffShift;
 constexpr int kTariffRow[4] = {0, 2, 1, 2};
+static_assert(kPartyIssueBits < (1u << kTariffShift) &&
+              ((kTariffDominant | kTariffSecondary) >> kTariffShift) == 3);
 
 // The ruling party's term of a pop's militancy rate for each index, worked
 // out as the rates work it out.
@@ -628,6 +632,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         g_ReformCache.tariffTerms[2] = -2.0f * h;
         g_ReformCache.tariffTerms[1] = -h;
     }
+    for (int b = 0; b < 4; ++b)
+        g_ReformCache.tariffByBits[b] = g_ReformCache.tariffTerms[kTariffRow[b]];
     for (int v = 0; v <= 32; ++v) {
         const bool tariff = v == g_ReformCache.tariffIssue;
         g_ReformCache.issueBitsDominant[v] = static_cast<unsigned char>(
@@ -771,7 +777,7 @@ template <class Kind>
     // Consciousness.
     {
         float rate = c.consciousnessBase[type];
-        rate += c.tariffTerms[kTariffRow[issueBits >> kTariffShift]];
+        rate += c.tariffByBits[issueBits >> kTariffShift];
         rate += c.consciousnessGovernment[ideology];
         pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }
