@@ -105,6 +105,9 @@ struct ReformTermsCache {
     // The ruling party's culture, and per ideology the bit of the index a
     // pop of the party's ideology sets.
     int partyCulture = 0;
+    // Per culture of the accepted-culture cache, kPartyCulture for the
+    // ruling party's culture, else 0.
+    unsigned char partyCultureBits[popsupport::detail::kCachedCultures] = {};
     unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
@@ -586,6 +589,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         }
         g_ReformCache.partyPoliciesFit = fit;
         g_ReformCache.partyCulture = party->culture;
+        if (party->culture >= 0 && party->culture < detail::kCachedCultures)
+            g_ReformCache.partyCultureBits[party->culture] = kPartyCulture;
         for (int i = 0; i < kIdeologyCount; ++i)
             g_ReformCache.partySameIdeology[i] = party->ideology == i ? kPartyIdeology : 0;
     }
@@ -722,8 +727,9 @@ struct SteppedPop {
 
 // What the walk of one province knows for all its pops, so that the terms
 // it fixes are left out of the pops' steps: kPlain, the province is neither
-// colonial, occupied nor ownerless (its colonial factors are 1, and a
-// multiplication by 1 leaves every value as it is); kComputer, the country
+// colonial, occupied nor ownerless and the country not primitive (its
+// colonial and primitive factors are 1, and a multiplication by 1 leaves
+// every value as it is); kComputer, the country
 // is run by the computer (no life needs term); kFitParty, the country has a
 // ruling party whose policies all fit the party tables.
 template <bool kPlain, bool kComputer, bool kFitParty>
@@ -732,16 +738,6 @@ struct WalkKind {
     static constexpr bool computer = kComputer;
     static constexpr bool fitParty = kFitParty;
 };
-
-// The country accepts the culture, for a walk of the scope's country (whose
-// answers the accepted-culture cache keeps).
-inline bool WalkAcceptsCulture(const CCountry& k, int culture) {
-    if (static_cast<unsigned>(culture) < static_cast<unsigned>(detail::kCachedCultures)) {
-        const signed char known = detail::g_Accepted[culture];
-        if (known >= 0) return known != 0;
-    }
-    return detail::AcceptsCultureUncached(k, culture);
-}
 
 // The terms below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
@@ -767,12 +763,35 @@ template <class Kind>
         out.revoltRisk = pop.GetRevoltRisk(k, q, accepted);
         return;
     }
-    const bool accepted = WalkAcceptsCulture(k, pop.culture);
+    // Whether the country accepts the pop's culture, and the bit of the
+    // party index that the culture sets.
+    const int culture = pop.culture;
+    bool accepted;
+    int cultureBit;
+    {
+        const unsigned u = static_cast<unsigned>(culture);
+        const signed char known =
+            u < static_cast<unsigned>(detail::kCachedCultures) ? detail::g_Accepted[u] : -1;
+        if (known >= 0) [[likely]] {
+            accepted = known != 0;
+            cultureBit = c.partyCultureBits[u];
+        } else {
+            accepted = detail::AcceptsCultureUncached(k, culture);
+            cultureBit = c.partyCulture == culture ? kPartyCulture : 0;
+        }
+    }
     // The bits the pop's two issues set: the ruling party's policies (when
     // they fit the tables) and the tariff row.
-    const unsigned issueBits =
-        c.issueBitsDominant[std::min(static_cast<unsigned>(pop.dominantIssue), 32u)] |
-        c.issueBitsSecondary[std::min(static_cast<unsigned>(pop.secondaryIssue), 32u)];
+    unsigned issueBits;
+    {
+        const unsigned dominant = static_cast<unsigned>(pop.dominantIssue);
+        const unsigned secondary = static_cast<unsigned>(pop.secondaryIssue);
+        if ((dominant | secondary) < 32u) [[likely]]
+            issueBits = c.issueBitsDominant[dominant] | c.issueBitsSecondary[secondary];
+        else
+            issueBits = c.issueBitsDominant[std::min(dominant, 32u)] |
+                        c.issueBitsSecondary[std::min(secondary, 32u)];
+    }
 
     // Consciousness.
     {
@@ -782,7 +801,9 @@ template <class Kind>
         pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }
 
-    // Militancy.
+    // Militancy. From its first term on the rate is never -0 (a sum is -0
+    // only where both terms are), so that a term of +0 or -0 leaves it as it
+    // is: such terms are left out.
     {
         float rate = 0.0f;
         rate += pop.luxurySatisfaction > 0.0f ? pop.luxurySatisfaction * -0.033333335f : 0.0f;
@@ -792,30 +813,27 @@ template <class Kind>
         else if (pop.everydaySatisfaction >= 1.0f)
             everyday = -0.05f;
         rate += everyday;
-        if constexpr (Kind::computer)
-            rate += 0.0f;
-        else
+        if constexpr (!Kind::computer)
             rate += !c.computer && pop.lifeSatisfaction < 1.0f
                         ? (1.0f - pop.lifeSatisfaction) * 0.04f
                         : 0.0f;
         rate += c.banned;
         rate += c.militancyTax[type];
-        float separatism = 0.0f, nationalism = 0.0f;
         if (!accepted) {
+            float separatism = 0.0f, nationalism = 0.0f;
             if (c.separatism) separatism = 0.001f;
             const float n = EnteredNationalism() * 0.02f;
             if (n > 0.0f) nationalism = n;
+            rate += separatism;
+            rate += nationalism;
         }
-        rate += separatism;
-        rate += nationalism;
         if (Kind::plain || accepted || !c.colonial) rate += c.sums[type];
         if constexpr (Kind::fitParty) {
-            const int index = c.partySameIdeology[ideology] |
-                              (c.partyCulture == pop.culture ? kPartyCulture : 0) |
+            const int index = c.partySameIdeology[ideology] | cultureBit |
                               static_cast<int>(issueBits & kPartyIssueBits);
             rate += kPartyTerms.value[index];
         } else if (const CParty* party = c.party) {
-            int index = c.partySameIdeology[ideology] | (c.partyCulture == pop.culture ? kPartyCulture : 0);
+            int index = c.partySameIdeology[ideology] | cultureBit;
             if (c.partyPoliciesFit) [[likely]] {
                 index |= static_cast<int>(issueBits & kPartyIssueBits);
             } else {
@@ -914,7 +932,10 @@ template <class Kind>
         if constexpr (!Kind::plain) military *= c.colonialPoints;
         w.militaryPoints += military;
         float r = 0.0f;
-        if (accepted) r = c.researchBase[now] * size * c.researchLiteracy * c.primitiveResearch;
+        if (accepted) {
+            r = c.researchBase[now] * size * c.researchLiteracy;
+            if constexpr (!Kind::plain) r *= c.primitiveResearch;
+        }
         w.research += r;
         // The shares of the other types are 0, which leaves a sum begun at +0
         // as it is: only the officers and soldiers add.
@@ -993,7 +1014,7 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
                   0.0f};
     const ReformTermsCache& c = g_ReformCache;
     if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
-        const bool plain = !c.colonial && !c.occupied && !c.ownerless;
+        const bool plain = !c.colonial && !c.occupied && !c.ownerless && c.primitiveResearch == 1.0f;
         const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
         if (plain) {
             if (c.computer)

@@ -538,8 +538,10 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 pop.SetProvince(where);
                 where->pops.AddTail(&pop);
                 pop.ideology = ideology;
-                // 10 moves about, 60 stays.
+                // 10 moves about, 60 stays; 400 and -2 lie outside the
+                // cultures, as a damaged save may hold.
                 pop.SetCulture(k % 4 == 0 ? 10 : k % 4 == 3 ? 60 : 9);
+                if (k % 17 == 1) pop.SetCulture(k % 2 == 0 ? -2 : 400);
                 pop.dominantIssue = k % 2 == 0 ? kPolicyFreeTrade : kPolicyProtectionism;
                 pop.secondaryIssue = k % 5 == 0 ? kPolicyJingoism : kPolicyFreeTrade;
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
@@ -616,6 +618,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         bool oddDominant = false;
         // Run by a human: the life needs count.
         bool human = false;
+        int partyCulture = 9;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
@@ -636,6 +639,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, 0, false, true},
         {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1, 0, 0, 0, false, true},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true, true},
+        // A ruling party of a culture outside the cultures.
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, 0, false, false, 400},
     };
     for (const Setup& s : setups) {
         poptest::g_Today = CDate::FromDayCount(startDay + s.days);
@@ -652,7 +657,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         country->rulingPartyObject = nullptr;
         if (s.partyIdeology >= 0) {
             CParty& party = SetRulingParty(s.partyIdeology);
-            party.culture = 9;
+            party.culture = s.partyCulture;
             party.tradePolicy = kPolicyFreeTrade;
             if (s.citizenship) party.citizenshipPolicy = s.citizenship;
             if (s.oddWarPolicy != 0) party.warPolicy = s.oddWarPolicy;
