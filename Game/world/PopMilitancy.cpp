@@ -91,23 +91,18 @@ struct ReformTermsCache {
     bool computer = false;
     const CParty* party = nullptr;
     // Whether all five of the ruling party's policies are below 32
-    // (partyPoliciesFit): then, per issue 0..31 and for every other value
-    // at 32, the bit of the index into kPartyTerms that a pop's dominant or
-    // secondary issue held as a policy sets.
+    // (partyPoliciesFit); per issue 0..31 and for every other value at 32,
+    // the bit of the index into kPartyTerms that a pop's dominant or
+    // secondary issue held as a policy sets (used only where they fit), with
+    // the tariff bit (kTariffDominant, kTariffSecondary) of the issue that is
+    // tariffIssue: one look-up per issue gives a pop both its party bits and
+    // its tariff row.
     bool partyPoliciesFit = false;
-    unsigned char partyDominant[33] = {};
-    unsigned char partySecondary[33] = {};
-    // The same bits with the tariff bits (kTariffDominant, kTariffSecondary)
-    // of an issue that is tariffIssue: one look-up per issue gives a pop
-    // both its party bits and its tariff row.
     unsigned char issueBitsDominant[33] = {};
     unsigned char issueBitsSecondary[33] = {};
     // The ruling party's culture, and per ideology the bit of the index a
     // pop of the party's ideology sets.
     int partyCulture = 0;
-    // Per culture of the accepted-culture cache, kPartyCulture for the
-    // ruling party's culture, else 0.
-    unsigned char partyCultureBits[popsupport::detail::kCachedCultures] = {};
     unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
@@ -176,6 +171,14 @@ struct ReformTermsCache {
     float nationalism = 0.0f;
 };
 ReformTermsCache g_ReformCache;
+// What a scope starts from.
+const ReformTermsCache kFreshReformCache{};
+
+// Per culture of the accepted-culture cache, kPartyCulture for the ruling
+// party's culture of the open scope's country, else 0: each scope clears
+// the one entry the scope before it set, and sets its own.
+unsigned char g_PartyCultureBits[popsupport::detail::kCachedCultures] = {};
+int g_PartyCultureBitsSet = -1;
 
 // The bits of an index into kPartyTerms: the pop shares the
 // ruling party's ideology, its culture, and the party holds the pop's
@@ -569,7 +572,9 @@ ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
 } // namespace
 
 CPopStepScope::CPopStepScope(const CCountry& country) {
-    g_ReformCache = ReformTermsCache();
+    g_ReformCache = kFreshReformCache;
+    if (g_PartyCultureBitsSet >= 0) g_PartyCultureBits[g_PartyCultureBitsSet] = 0;
+    g_PartyCultureBitsSet = -1;
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
     for (int t = 0; t < kPopTypeCount; ++t)
@@ -581,16 +586,18 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
                       party->citizenshipPolicy, party->warPolicy}) {
             if (v >= 0 && v < 32) {
-                g_ReformCache.partyDominant[v] = kPartyDominant;
-                g_ReformCache.partySecondary[v] = kPartySecondary;
+                g_ReformCache.issueBitsDominant[v] = kPartyDominant;
+                g_ReformCache.issueBitsSecondary[v] = kPartySecondary;
             } else {
                 fit = false;
             }
         }
         g_ReformCache.partyPoliciesFit = fit;
         g_ReformCache.partyCulture = party->culture;
-        if (party->culture >= 0 && party->culture < detail::kCachedCultures)
-            g_ReformCache.partyCultureBits[party->culture] = kPartyCulture;
+        if (party->culture >= 0 && party->culture < detail::kCachedCultures) {
+            g_PartyCultureBits[party->culture] = kPartyCulture;
+            g_PartyCultureBitsSet = party->culture;
+        }
         for (int i = 0; i < kIdeologyCount; ++i)
             g_ReformCache.partySameIdeology[i] = party->ideology == i ? kPartyIdeology : 0;
     }
@@ -639,13 +646,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     for (int b = 0; b < 4; ++b)
         g_ReformCache.tariffByBits[b] = g_ReformCache.tariffTerms[kTariffRow[b]];
-    for (int v = 0; v <= 32; ++v) {
-        const bool tariff = v == g_ReformCache.tariffIssue;
-        g_ReformCache.issueBitsDominant[v] = static_cast<unsigned char>(
-            g_ReformCache.partyDominant[v] | (tariff ? kTariffDominant : 0));
-        g_ReformCache.issueBitsSecondary[v] = static_cast<unsigned char>(
-            g_ReformCache.partySecondary[v] | (tariff ? kTariffSecondary : 0));
-    }
+    g_ReformCache.issueBitsDominant[g_ReformCache.tariffIssue] |= kTariffDominant;
+    g_ReformCache.issueBitsSecondary[g_ReformCache.tariffIssue] |= kTariffSecondary;
     g_ReformCache.separatism = country.separatism;
     g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
     // The reform terms of every type: the country stays as it is while the
@@ -774,7 +776,7 @@ template <class Kind>
             u < static_cast<unsigned>(detail::kCachedCultures) ? detail::g_Accepted[u] : -1;
         if (known >= 0) [[likely]] {
             accepted = known != 0;
-            cultureBit = c.partyCultureBits[u];
+            cultureBit = g_PartyCultureBits[u];
         } else {
             accepted = detail::AcceptsCultureUncached(k, culture);
             cultureBit = c.partyCulture == culture ? kPartyCulture : 0;
