@@ -960,9 +960,30 @@ template <class Kind>
 // The fast walk over the province's pops, a few at a time. The scalar sums
 // are kept in a local of their own, which the stores to `sums` cannot
 // reach, so that they stay in registers.
+WalkScalars LoadWalkScalars(const SPopWalkSums& sums) {
+    return {sums.count,          sums.size,           sums.acceptedSize,
+            sums.consciousness,  sums.militancy,      sums.weightedPoints,
+            sums.militaryPoints, sums.soldierShare,   sums.officerShare,
+            sums.research,       0.0f};
+}
+
+void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
+    sums.count = w.count;
+    sums.size = w.size;
+    sums.acceptedSize = w.acceptedSize;
+    sums.consciousness = w.consciousness;
+    sums.militancy = w.militancy;
+    sums.weightedPoints = w.weightedPoints;
+    sums.militaryPoints = w.militaryPoints;
+    sums.soldierShare = w.soldierShare;
+    sums.officerShare = w.officerShare;
+    sums.research = w.research;
+}
+
+// Answers the province's summed revolt risk.
 template <class Kind>
-void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& scalars, SPopWalkSums& sums) {
-    WalkScalars w = scalars;
+float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    WalkScalars w = LoadWalkScalars(sums);
     constexpr int kBatch = 32;
     SteppedPop batch[kBatch];
     auto at = q->pops.begin();
@@ -974,16 +995,14 @@ void WalkProvincePops(CProvince* q, CCountry& k, WalkScalars& scalars, SPopWalkS
         for (int i = 0; i < n; ++i)
             AddSteppedPop<Kind>(batch[i], w, sums);
     }
-    scalars = w;
+    StoreWalkScalars(w, sums);
+    return w.revolt;
 }
 
 template <bool kPlain, bool kComputer>
-void WalkProvincePops(bool fitParty, CProvince* q, CCountry& k, WalkScalars& w,
-                      SPopWalkSums& sums) {
-    if (fitParty)
-        WalkProvincePops<WalkKind<kPlain, kComputer, true>>(q, k, w, sums);
-    else
-        WalkProvincePops<WalkKind<kPlain, kComputer, false>>(q, k, w, sums);
+float WalkProvincePops(bool fitParty, CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (fitParty) return WalkProvincePops<WalkKind<kPlain, kComputer, true>>(q, k, sums);
+    return WalkProvincePops<WalkKind<kPlain, kComputer, false>>(q, k, sums);
 }
 
 } // namespace
@@ -1003,60 +1022,35 @@ static_assert(SPopWalkSums::kTypes == kPopTypeCount);
 float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
     EnterProvince(q);
-    WalkScalars w{sums.count,
-                  sums.size,
-                  sums.acceptedSize,
-                  sums.consciousness,
-                  sums.militancy,
-                  sums.weightedPoints,
-                  sums.militaryPoints,
-                  sums.soldierShare,
-                  sums.officerShare,
-                  sums.research,
-                  0.0f};
     const ReformTermsCache& c = g_ReformCache;
     if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
         const bool plain = !c.colonial && !c.occupied && !c.ownerless && c.primitiveResearch == 1.0f;
         const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
         if (plain) {
-            if (c.computer)
-                WalkProvincePops<true, true>(fitParty, q, k, w, sums);
-            else
-                WalkProvincePops<true, false>(fitParty, q, k, w, sums);
-        } else {
-            if (c.computer)
-                WalkProvincePops<false, true>(fitParty, q, k, w, sums);
-            else
-                WalkProvincePops<false, false>(fitParty, q, k, w, sums);
+            if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
+            return WalkProvincePops<true, false>(fitParty, q, k, sums);
         }
-    } else {
-        for (CPop* pop : q->pops) {
-            float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
-                  o = w.officerShare, r = w.research;
-            const bool accepted =
-                pop->AddDailyContributions(k, q, g_ReformCache.colonial, e, m, s, o, r);
-            w.weightedPoints = e;
-            w.militaryPoints = m;
-            w.soldierShare = s;
-            w.officerShare = o;
-            w.research = r;
-            const float effective =
-                pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
-            const float revolt = pop->GetRevoltRisk(k, q, accepted);
-            AddToWalkSums(WalkSumsRow(pop->type), pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
-                          sums);
-        }
+        if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
+        return WalkProvincePops<false, false>(fitParty, q, k, sums);
     }
-    sums.count = w.count;
-    sums.size = w.size;
-    sums.acceptedSize = w.acceptedSize;
-    sums.consciousness = w.consciousness;
-    sums.militancy = w.militancy;
-    sums.weightedPoints = w.weightedPoints;
-    sums.militaryPoints = w.militaryPoints;
-    sums.soldierShare = w.soldierShare;
-    sums.officerShare = w.officerShare;
-    sums.research = w.research;
+    WalkScalars w = LoadWalkScalars(sums);
+    for (CPop* pop : q->pops) {
+        float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
+              o = w.officerShare, r = w.research;
+        const bool accepted =
+            pop->AddDailyContributions(k, q, g_ReformCache.colonial, e, m, s, o, r);
+        w.weightedPoints = e;
+        w.militaryPoints = m;
+        w.soldierShare = s;
+        w.officerShare = o;
+        w.research = r;
+        const float effective =
+            pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
+        const float revolt = pop->GetRevoltRisk(k, q, accepted);
+        AddToWalkSums(WalkSumsRow(pop->type), pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
+                      sums);
+    }
+    StoreWalkScalars(w, sums);
     return w.revolt;
 }
 
