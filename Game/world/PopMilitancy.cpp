@@ -131,6 +131,9 @@ struct ReformTermsCache {
     // then the clergy term (the entered province's), added up in that order.
     float consciousnessCountry[kPopTypeCount] = {};
     float consciousnessBase[kPopTypeCount] = {};
+    // Whether consciousnessBase holds the bases of a clergy term, and its bits.
+    bool baseKnown = false;
+    std::uint32_t baseClergyBits = 0;
     // What the contributions read of the country and the world, taken at
     // the start: the ruling party's citizenship factor, each type's
     // literacy weight and research weight (mod x education x weight), the
@@ -672,12 +675,20 @@ void EnterProvince(CProvince* q) {
     c.nationalismKnown = false;
     c.clergyProvince = q;
     c.clergy = ClergyTerm(q);
-    const float clergy = c.clergy;
-    const float negativeClergy = -c.clergy;
+    // The provinces of a state share its clergy: the bases of the province
+    // before stand where the clergy term is the same to the bit.
+    const std::uint32_t clergyBits = std::bit_cast<std::uint32_t>(c.clergy);
+    if (!c.baseKnown || clergyBits != c.baseClergyBits) {
+        c.baseKnown = true;
+        c.baseClergyBits = clergyBits;
+        const float clergy = c.clergy;
+        const float negativeClergy = -c.clergy;
 #pragma GCC unroll 10
-    for (int t = 0; t < kPopTypeCount; ++t) {
-        const float g = kClergySign[t] > 0 ? clergy : kClergySign[t] < 0 ? negativeClergy : 0.0f;
-        c.consciousnessBase[t] = c.consciousnessCountry[t] + g;
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            const float g =
+                kClergySign[t] > 0 ? clergy : kClergySign[t] < 0 ? negativeClergy : 0.0f;
+            c.consciousnessBase[t] = c.consciousnessCountry[t] + g;
+        }
     }
     c.province = q;
     c.military = HasNonRebelUnits(q);

@@ -763,6 +763,48 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     ResetProvinceHooks();
 }
 
+// The walk keeps the consciousness bases of a clergy term from province to
+// province; each scope takes its own country's terms again, though its
+// province has the clergy of the one the scope before walked last.
+TEST_F(PopMilitancyTest, EachScopesWalkTakesItsOwnConsciousnessTerms) {
+    CState state;
+    state.AddProvince(province.get());
+    state.clergymen = 2.0f;
+    CPop& aristocrats = Neutral(kPopAristocrats);
+    CPop& farmers = Neutral(kPopFarmers);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float warExhaustion : {0.0f, 6.0f, 6.0f, 1.5f}) {
+        country->warExhaustion = warExhaustion;
+        country->spending[ACCOUNT_SOCIAL] = 0.25f + warExhaustion * 0.05f;
+        float expected[2];
+        for (CPop* pop : {&aristocrats, &farmers}) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+        }
+        {
+            const CPopStepScope scope(*country);
+            float e = 0, m = 0, so = 0, o = 0, r = 0;
+            for (CPop* pop : province->pops)
+                pop->AddDailyContributions(*country, province.get(), false, e, m, so, o, r);
+        }
+        expected[0] = aristocrats.consciousness;
+        expected[1] = farmers.consciousness;
+        for (CPop* pop : {&aristocrats, &farmers}) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+        }
+        {
+            CPopStepScope scope(*country);
+            SPopWalkSums sums;
+            scope.StepProvince(province.get(), *country, sums);
+        }
+        EXPECT_EQ(bits(aristocrats.consciousness), bits(expected[0])) << warExhaustion;
+        EXPECT_EQ(bits(farmers.consciousness), bits(expected[1])) << warExhaustion;
+        EXPECT_NE(aristocrats.consciousness, farmers.consciousness);
+    }
+    province->state = nullptr;
+}
+
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
     country->poorTax = 0.23f;
     CPop& pop = MakePop(kPopCraftsmen);
