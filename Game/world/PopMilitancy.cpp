@@ -725,11 +725,9 @@ struct WalkScalars {
     float revolt;
 };
 
-// A pop of the walk after its step, before its sums: the province's pops
-// take their steps a few at a time, then what they give is added up, pop
-// by pop in the same order. The adding calls nothing, so that the sums stay
-// in registers. A pop whose type or ideology lies outside the tables
-// (`odd`) takes the long way, whose contributions come along.
+// A pop of the walk after its step, before its sums. A pop whose type or
+// ideology lies outside the tables (`odd`) takes the long way, whose
+// contributions come along.
 struct SteppedPop {
     CPop* pop;
     float revoltRisk;
@@ -968,9 +966,7 @@ template <class Kind>
     AddToWalkSums(row, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
 }
 
-// The fast walk over the province's pops, a few at a time. The scalar sums
-// are kept in a local of their own, which the stores to `sums` cannot
-// reach, so that they stay in registers.
+// The walk's scalar sums, taken from and put back into `sums`.
 WalkScalars LoadWalkScalars(const SPopWalkSums& sums) {
     return {sums.count,          sums.size,           sums.acceptedSize,
             sums.consciousness,  sums.militancy,      sums.weightedPoints,
@@ -991,20 +987,16 @@ void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
     sums.research = w.research;
 }
 
-// Answers the province's summed revolt risk.
+// The fast walk over the province's pops, each pop's step followed by its
+// sums. The scalar sums are kept in a local of their own, which the stores
+// to `sums` cannot reach. Answers the province's summed revolt risk.
 template <class Kind>
 float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
-    constexpr int kBatch = 32;
-    SteppedPop batch[kBatch];
-    auto at = q->pops.begin();
-    const auto end = q->pops.end();
-    while (at != end) {
-        int n = 0;
-        for (; at != end && n < kBatch; ++at)
-            StepPop<Kind>(**at, k, q, batch[n++]);
-        for (int i = 0; i < n; ++i)
-            AddSteppedPop<Kind>(batch[i], w, sums);
+    for (CPop* pop : q->pops) {
+        SteppedPop s;
+        StepPop<Kind>(*pop, k, q, s);
+        AddSteppedPop<Kind>(s, w, sums);
     }
     StoreWalkScalars(w, sums);
     return w.revolt;
