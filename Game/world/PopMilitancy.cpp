@@ -753,14 +753,20 @@ struct WalkKind {
 // The terms below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
 // step. The step changes neither the pop's culture nor the country's.
-template <class Kind>
-[[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
+//
+// With kNoCalls the step calls nothing: a pop whose step would call out (a
+// type outside the tables, a culture not yet in the accepted-culture cache,
+// and the cases listed below) is left as it was, and the answer is false;
+// the walk then gives it the full step. Without, the answer is always true.
+template <class Kind, bool kNoCalls>
+[[gnu::always_inline]] inline bool StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
     const ReformTermsCache& c = g_ReformCache;
     const int type = pop.type;
     const int ideology = pop.ideology;
     out.pop = &pop;
     if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount)
         [[unlikely]] {
+        if constexpr (kNoCalls) return false;
         // AddDailyContributions, its sums taken apart.
         pop.DailyStep(&k, q);
         const bool accepted = AcceptsCulture(k, pop.culture);
@@ -772,7 +778,7 @@ template <class Kind>
         out.officerShare = pop.GetOfficerShare();
         out.soldierShare = pop.GetSoldierShare();
         out.revoltRisk = pop.GetRevoltRisk(k, q, accepted);
-        return;
+        return true;
     }
     // Whether the country accepts the pop's culture, and the bit of the
     // party index that the culture sets.
@@ -787,9 +793,21 @@ template <class Kind>
             accepted = known != 0;
             cultureBit = g_PartyCultureBits[u];
         } else {
+            if constexpr (kNoCalls) return false;
             accepted = detail::AcceptsCultureUncached(k, culture);
             cultureBit = c.partyCulture == culture ? kPartyCulture : 0;
         }
+    }
+    // The other pops whose step calls out: a slave who becomes a labourer,
+    // one on its issue day, the first pop of the province whose culture the
+    // country does not accept (its nationalism), and those of a province
+    // without owner.
+    const bool slaveFreed = type == kPopSlaves && !c.slaves;
+    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120);
+    if constexpr (kNoCalls) {
+        if (slaveFreed || issueDay || (!accepted && !c.nationalismKnown) ||
+            (!Kind::plain && c.ownerless)) [[unlikely]]
+            return false;
     }
     // The bits the pop's two issues set: the ruling party's policies (when
     // they fit the tables) and the tariff row.
@@ -804,17 +822,19 @@ template <class Kind>
                         c.issueBitsSecondary[std::min(secondary, 32u)];
     }
 
-    // Consciousness.
+    // Consciousness. Militancy does not read it: it is set with militancy.
+    float newConsciousness;
     {
         float rate = c.consciousnessBase[type];
         rate += c.tariffByBits[issueBits >> kTariffShift];
         rate += c.consciousnessGovernment[ideology];
-        pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
+        newConsciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
     }
 
     // Militancy. From its first term on the rate is never -0 (a sum is -0
     // only where both terms are), so that a term of +0 or -0 leaves it as it
-    // is: such terms are left out.
+    // is: such terms are left out. The rate is MilitancyChange's to the bit.
+    float newMilitancy, militancyRate;
     {
         float rate = 0.0f;
         rate += pop.luxurySatisfaction > 0.0f ? pop.luxurySatisfaction * -0.033333335f : 0.0f;
@@ -833,7 +853,7 @@ template <class Kind>
         if (!accepted) {
             float separatism = 0.0f, nationalism = 0.0f;
             if (c.separatism) separatism = 0.001f;
-            const float n = EnteredNationalism() * 0.02f;
+            const float n = (kNoCalls ? c.nationalism : EnteredNationalism()) * 0.02f;
             if (n > 0.0f) nationalism = n;
             rate += separatism;
             rate += nationalism;
@@ -855,13 +875,17 @@ template <class Kind>
         }
         rate += c.militancyGovernment[ideology];
         rate += c.militaryTerm;
-        pop.SetMilitancy(std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f));
+        militancyRate = rate;
+        newMilitancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
     }
-    if (type == kPopSlaves && !c.slaves) {
+    pop.SetConsciousness(newConsciousness);
+    pop.SetMilitancy(newMilitancy);
+    if (!kNoCalls && slaveFreed) [[unlikely]] {
         pop.SetType(kPopLabourers);
         pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
-    if (IsIssueDay(pop.GetIdNumber(), c.dayCountMod120)) pop.UpdateIssuesAndIdeology(&k, q);
+    if (!kNoCalls && issueDay) [[unlikely]]
+        pop.UpdateIssuesAndIdeology(&k, q);
 
     out.accepted = accepted;
     out.odd = false;
@@ -876,16 +900,21 @@ template <class Kind>
             risk = 0.25f;
         else
             risk = 0.1f;
-        risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+        // Without a new type, issues or ideology the pop's rate is the one
+        // its step took.
+        const float change = kNoCalls ? militancyRate : pop.MilitancyChange(k, q);
+        risk *= change < 0.0f ? 0.2f : 1.25f;
     }
     if (!accepted) {
         if (!Kind::plain && c.occupied) risk += 0.1f;
-        risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
+        risk = risk * 2.0f + (kNoCalls ? c.nationalism : EnteredNationalism()) * 0.25f +
+               c.revoltWarExhaustion;
     } else if (!Kind::plain && c.occupied) {
         risk += 0.02f;
     }
-    if (!Kind::plain && c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
+    if (!kNoCalls && !Kind::plain && c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
     out.revoltRisk = std::min(risk, 4.0f);
+    return true;
 }
 
 // The row of the walk's sums a pop type counts in: types out of range count
@@ -993,10 +1022,23 @@ void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
 template <class Kind>
 float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
-    for (CPop* pop : q->pops) {
+    // The pops whose step calls nothing are walked in a loop of their own,
+    // whose sums stay in registers; each of the others ends that loop for
+    // its full step.
+    auto at = q->pops.begin();
+    const auto end = q->pops.end();
+    while (at != end) {
+        for (; at != end; ++at) {
+            SteppedPop s;
+            if (!StepPop<Kind, true>(**at, k, q, s)) [[unlikely]]
+                break;
+            AddSteppedPop<Kind>(s, w, sums);
+        }
+        if (at == end) break;
         SteppedPop s;
-        StepPop<Kind>(*pop, k, q, s);
+        StepPop<Kind, false>(**at, k, q, s);
         AddSteppedPop<Kind>(s, w, sums);
+        ++at;
     }
     StoreWalkScalars(w, sums);
     return w.revolt;
