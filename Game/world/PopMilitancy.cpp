@@ -740,9 +740,9 @@ struct SteppedPop {
 // it fixes are left out of the pops' steps: kPlain, the province is neither
 // colonial, occupied nor ownerless and the country not primitive (its
 // colonial and primitive factors are 1, and a multiplication by 1 leaves
-// every value as it is); kComputer, the country
-// is run by the computer (no life needs term); kFitParty, the country has a
-// ruling party whose policies all fit the party tables.
+// every value as it is); kComputer, the country is run by the computer (no
+// life needs term); kFitParty, the country has a ruling party whose
+// policies all fit the party tables.
 template <bool kPlain, bool kComputer, bool kFitParty>
 struct WalkKind {
     static constexpr bool plain = kPlain;
