@@ -91,12 +91,15 @@ struct ReformTermsCache {
     bool computer = false;
     const CParty* party = nullptr;
     // Whether all five of the ruling party's policies are below 32
-    // (partyPoliciesFit): then, per issue 0..31 and for every other value
-    // at 32, the bit of the index into kPartyTerms that a pop's dominant or
-    // secondary issue held as a policy sets.
+    // (partyPoliciesFit); per issue 0..31 and for every other value at 32,
+    // the bit of the index into kPartyTerms that a pop's dominant or
+    // secondary issue held as a policy sets (used only where they fit), with
+    // the tariff bit (kTariffDominant, kTariffSecondary) of the issue that is
+    // tariffIssue: one look-up per issue gives a pop both its party bits and
+    // its tariff row.
     bool partyPoliciesFit = false;
-    unsigned char partyDominant[33] = {};
-    unsigned char partySecondary[33] = {};
+    unsigned char issueBitsDominant[33] = {};
+    unsigned char issueBitsSecondary[33] = {};
     // The ruling party's culture, and per ideology the bit of the index a
     // pop of the party's ideology sets.
     int partyCulture = 0;
@@ -128,6 +131,9 @@ struct ReformTermsCache {
     // then the clergy term (the entered province's), added up in that order.
     float consciousnessCountry[kPopTypeCount] = {};
     float consciousnessBase[kPopTypeCount] = {};
+    // Whether consciousnessBase holds the bases of a clergy term, and its bits.
+    bool baseKnown = false;
+    std::uint32_t baseClergyBits = 0;
     // What the contributions read of the country and the world, taken at
     // the start: the ruling party's citizenship factor, each type's
     // literacy weight and research weight (mod x education x weight), the
@@ -140,11 +146,13 @@ struct ReformTermsCache {
     float economyMilitary = 0.0f;
     bool slaves = false;
     float tariff = 0.0f;
-    // The tariff term of the consciousness rate by TariffTermIndex: a pop
-    // whose dominant issue is tariffIssue takes row 2, else one whose
-    // secondary issue it is row 1, else row 0 (all 0 without a tariff).
+    // The tariff term of the consciousness rate: a pop whose dominant issue
+    // is tariffIssue takes row 2, else one whose secondary issue it is row 1,
+    // else row 0 (all 0 without a tariff); by the tariff bits of a pop's
+    // issues (bits >> kTariffShift: 1 dominant, 2 secondary), the row's term.
     int tariffIssue = 4;
     float tariffTerms[3] = {};
+    float tariffByBits[4] = {};
     // What a primitive country's research is multiplied by (1 for others).
     float primitiveResearch = 1.0f;
     bool separatism = false;
@@ -166,6 +174,14 @@ struct ReformTermsCache {
     float nationalism = 0.0f;
 };
 ReformTermsCache g_ReformCache;
+// What a scope starts from.
+const ReformTermsCache kFreshReformCache{};
+
+// Per culture of the accepted-culture cache, kPartyCulture for the ruling
+// party's culture of the open scope's country, else 0: each scope clears
+// the one entry the scope before it set, and sets its own.
+unsigned char g_PartyCultureBits[popsupport::detail::kCachedCultures] = {};
+int g_PartyCultureBitsSet = -1;
 
 // The bits of an index into kPartyTerms: the pop shares the
 // ruling party's ideology, its culture, and the party holds the pop's
@@ -174,6 +190,15 @@ constexpr int kPartyIdeology = 8;
 constexpr int kPartyCulture = 4;
 constexpr int kPartyDominant = 2;
 constexpr int kPartySecondary = 1;
+constexpr unsigned kPartyIssueBits = kPartyDominant | kPartySecondary;
+// The tariff bits of the issue tables, and the row of tariffTerms that
+// (bits >> kTariffShift) gives: the dominant issue wins over the secondary.
+constexpr unsigned kTariffShift = 4;
+constexpr unsigned char kTariffDominant = 1 << kTariffShift;
+constexpr unsigned char kTariffSecondary = 2 << kTariffShift;
+constexpr int kTariffRow[4] = {0, 2, 1, 2};
+static_assert(kPartyIssueBits < (1u << kTariffShift) &&
+              ((kTariffDominant | kTariffSecondary) >> kTariffShift) == 3);
 
 // The ruling party's term of a pop's militancy rate for each index, worked
 // out as the rates work it out.
@@ -550,7 +575,9 @@ ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
 } // namespace
 
 CPopStepScope::CPopStepScope(const CCountry& country) {
-    g_ReformCache = ReformTermsCache();
+    g_ReformCache = kFreshReformCache;
+    if (g_PartyCultureBitsSet >= 0) g_PartyCultureBits[g_PartyCultureBitsSet] = 0;
+    g_PartyCultureBitsSet = -1;
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
     for (int t = 0; t < kPopTypeCount; ++t)
@@ -562,14 +589,18 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
                       party->citizenshipPolicy, party->warPolicy}) {
             if (v >= 0 && v < 32) {
-                g_ReformCache.partyDominant[v] = kPartyDominant;
-                g_ReformCache.partySecondary[v] = kPartySecondary;
+                g_ReformCache.issueBitsDominant[v] = kPartyDominant;
+                g_ReformCache.issueBitsSecondary[v] = kPartySecondary;
             } else {
                 fit = false;
             }
         }
         g_ReformCache.partyPoliciesFit = fit;
         g_ReformCache.partyCulture = party->culture;
+        if (party->culture >= 0 && party->culture < detail::kCachedCultures) {
+            g_PartyCultureBits[party->culture] = kPartyCulture;
+            g_PartyCultureBitsSet = party->culture;
+        }
         for (int i = 0; i < kIdeologyCount; ++i)
             g_ReformCache.partySameIdeology[i] = party->ideology == i ? kPartyIdeology : 0;
     }
@@ -616,6 +647,10 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         g_ReformCache.tariffTerms[2] = -2.0f * h;
         g_ReformCache.tariffTerms[1] = -h;
     }
+    for (int b = 0; b < 4; ++b)
+        g_ReformCache.tariffByBits[b] = g_ReformCache.tariffTerms[kTariffRow[b]];
+    g_ReformCache.issueBitsDominant[g_ReformCache.tariffIssue] |= kTariffDominant;
+    g_ReformCache.issueBitsSecondary[g_ReformCache.tariffIssue] |= kTariffSecondary;
     g_ReformCache.separatism = country.separatism;
     g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
     // The reform terms of every type: the country stays as it is while the
@@ -640,12 +675,20 @@ void EnterProvince(CProvince* q) {
     c.nationalismKnown = false;
     c.clergyProvince = q;
     c.clergy = ClergyTerm(q);
-    const float clergy = c.clergy;
-    const float negativeClergy = -c.clergy;
+    // The provinces of a state share its clergy: the bases of the province
+    // before stand where the clergy term is the same to the bit.
+    const std::uint32_t clergyBits = std::bit_cast<std::uint32_t>(c.clergy);
+    if (!c.baseKnown || clergyBits != c.baseClergyBits) {
+        c.baseKnown = true;
+        c.baseClergyBits = clergyBits;
+        const float clergy = c.clergy;
+        const float negativeClergy = -c.clergy;
 #pragma GCC unroll 10
-    for (int t = 0; t < kPopTypeCount; ++t) {
-        const float g = kClergySign[t] > 0 ? clergy : kClergySign[t] < 0 ? negativeClergy : 0.0f;
-        c.consciousnessBase[t] = c.consciousnessCountry[t] + g;
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            const float g =
+                kClergySign[t] > 0 ? clergy : kClergySign[t] < 0 ? negativeClergy : 0.0f;
+            c.consciousnessBase[t] = c.consciousnessCountry[t] + g;
+        }
     }
     c.province = q;
     c.military = HasNonRebelUnits(q);
@@ -663,12 +706,6 @@ inline bool IsIssueDay(int id, int day) {
     return day == 0 || (id < 0) == (day < 0);
 }
 
-// The row of tariffTerms a pop's issues take, chosen without a jump (the
-// issues of a walk's pops follow no order).
-inline int TariffTermIndex(int dominant, int secondary, int tariffIssue) {
-    const int index = secondary == tariffIssue ? 1 : 0;
-    return dominant == tariffIssue ? 2 : index;
-}
 
 float EnteredNationalism() {
     ReformTermsCache& c = g_ReformCache;
@@ -688,11 +725,9 @@ struct WalkScalars {
     float revolt;
 };
 
-// A pop of the walk after its step, before its sums: the province's pops
-// take their steps a few at a time, then what they give is added up, pop
-// by pop in the same order. The adding calls nothing, so that the sums stay
-// in registers. A pop whose type or ideology lies outside the tables
-// (`odd`) takes the long way, whose contributions come along.
+// A pop of the walk after its step, before its sums. A pop whose type or
+// ideology lies outside the tables (`odd`) takes the long way, whose
+// contributions come along.
 struct SteppedPop {
     CPop* pop;
     float revoltRisk;
@@ -701,16 +736,37 @@ struct SteppedPop {
     float points, military, research, officerShare, soldierShare;
 };
 
+// What the walk of one province knows for all its pops, so that the terms
+// it fixes are left out of the pops' steps: kPlain, the province is neither
+// colonial, occupied nor ownerless and the country not primitive (its
+// colonial and primitive factors are 1, and a multiplication by 1 leaves
+// every value as it is); kComputer, the country is run by the computer (no
+// life needs term); kFitParty, the country has a ruling party whose
+// policies all fit the party tables.
+template <bool kPlain, bool kComputer, bool kFitParty>
+struct WalkKind {
+    static constexpr bool plain = kPlain;
+    static constexpr bool computer = kComputer;
+    static constexpr bool fitParty = kFitParty;
+};
+
 // The terms below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
 // step. The step changes neither the pop's culture nor the country's.
-[[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
+//
+// With kNoCalls the step calls nothing: a pop whose step would call out (a
+// type outside the tables, a culture not yet in the accepted-culture cache,
+// and the cases listed below) is left as it was, and the answer is false;
+// the walk then gives it the full step. Without, the answer is always true.
+template <class Kind, bool kNoCalls>
+[[gnu::always_inline]] inline bool StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
     const ReformTermsCache& c = g_ReformCache;
     const int type = pop.type;
     const int ideology = pop.ideology;
     out.pop = &pop;
     if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount)
         [[unlikely]] {
+        if constexpr (kNoCalls) return false;
         // AddDailyContributions, its sums taken apart.
         pop.DailyStep(&k, q);
         const bool accepted = AcceptsCulture(k, pop.culture);
@@ -722,19 +778,63 @@ struct SteppedPop {
         out.officerShare = pop.GetOfficerShare();
         out.soldierShare = pop.GetSoldierShare();
         out.revoltRisk = pop.GetRevoltRisk(k, q, accepted);
-        return;
+        return true;
     }
-    const bool accepted = AcceptsCulture(k, pop.culture);
+    // Whether the country accepts the pop's culture, and the bit of the
+    // party index that the culture sets.
+    const int culture = pop.culture;
+    bool accepted;
+    int cultureBit;
+    {
+        const unsigned u = static_cast<unsigned>(culture);
+        const signed char known =
+            u < static_cast<unsigned>(detail::kCachedCultures) ? detail::g_Accepted[u] : -1;
+        if (known >= 0) [[likely]] {
+            accepted = known != 0;
+            cultureBit = g_PartyCultureBits[u];
+        } else {
+            if constexpr (kNoCalls) return false;
+            accepted = detail::AcceptsCultureUncached(k, culture);
+            cultureBit = c.partyCulture == culture ? kPartyCulture : 0;
+        }
+    }
+    // The other pops whose step calls out: a slave who becomes a labourer,
+    // one on its issue day, the first pop of the province whose culture the
+    // country does not accept (its nationalism), and those of a province
+    // without owner.
+    const bool slaveFreed = type == kPopSlaves && !c.slaves;
+    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120);
+    if constexpr (kNoCalls) {
+        if (slaveFreed || issueDay || (!accepted && !c.nationalismKnown) ||
+            (!Kind::plain && c.ownerless)) [[unlikely]]
+            return false;
+    }
+    // The bits the pop's two issues set: the ruling party's policies (when
+    // they fit the tables) and the tariff row.
+    unsigned issueBits;
+    {
+        const unsigned dominant = static_cast<unsigned>(pop.dominantIssue);
+        const unsigned secondary = static_cast<unsigned>(pop.secondaryIssue);
+        if ((dominant | secondary) < 32u) [[likely]]
+            issueBits = c.issueBitsDominant[dominant] | c.issueBitsSecondary[secondary];
+        else
+            issueBits = c.issueBitsDominant[std::min(dominant, 32u)] |
+                        c.issueBitsSecondary[std::min(secondary, 32u)];
+    }
 
-    // Consciousness.
+    // Consciousness. Militancy does not read it: it is set with militancy.
+    float newConsciousness;
     {
         float rate = c.consciousnessBase[type];
-        rate += c.tariffTerms[TariffTermIndex(pop.dominantIssue, pop.secondaryIssue, c.tariffIssue)];
+        rate += c.tariffByBits[issueBits >> kTariffShift];
         rate += c.consciousnessGovernment[ideology];
-        pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
+        newConsciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
     }
 
-    // Militancy.
+    // Militancy. From its first term on the rate is never -0 (a sum is -0
+    // only where both terms are), so that a term of +0 or -0 leaves it as it
+    // is: such terms are left out. The rate is MilitancyChange's to the bit.
+    float newMilitancy, militancyRate;
     {
         float rate = 0.0f;
         rate += pop.luxurySatisfaction > 0.0f ? pop.luxurySatisfaction * -0.033333335f : 0.0f;
@@ -744,24 +844,29 @@ struct SteppedPop {
         else if (pop.everydaySatisfaction >= 1.0f)
             everyday = -0.05f;
         rate += everyday;
-        rate += !c.computer && pop.lifeSatisfaction < 1.0f ? (1.0f - pop.lifeSatisfaction) * 0.04f
-                                                           : 0.0f;
+        if constexpr (!Kind::computer)
+            rate += !c.computer && pop.lifeSatisfaction < 1.0f
+                        ? (1.0f - pop.lifeSatisfaction) * 0.04f
+                        : 0.0f;
         rate += c.banned;
         rate += c.militancyTax[type];
-        float separatism = 0.0f, nationalism = 0.0f;
         if (!accepted) {
+            float separatism = 0.0f, nationalism = 0.0f;
             if (c.separatism) separatism = 0.001f;
-            const float n = EnteredNationalism() * 0.02f;
+            const float n = (kNoCalls ? c.nationalism : EnteredNationalism()) * 0.02f;
             if (n > 0.0f) nationalism = n;
+            rate += separatism;
+            rate += nationalism;
         }
-        rate += separatism;
-        rate += nationalism;
-        if (accepted || !c.colonial) rate += c.sums[type];
-        if (const CParty* party = c.party) {
-            int index = c.partySameIdeology[ideology] | (c.partyCulture == pop.culture ? kPartyCulture : 0);
+        if (Kind::plain || accepted || !c.colonial) rate += c.sums[type];
+        if constexpr (Kind::fitParty) {
+            const int index = c.partySameIdeology[ideology] | cultureBit |
+                              static_cast<int>(issueBits & kPartyIssueBits);
+            rate += kPartyTerms.value[index];
+        } else if (const CParty* party = c.party) {
+            int index = c.partySameIdeology[ideology] | cultureBit;
             if (c.partyPoliciesFit) [[likely]] {
-                index |= c.partyDominant[std::min(static_cast<unsigned>(pop.dominantIssue), 32u)] |
-                         c.partySecondary[std::min(static_cast<unsigned>(pop.secondaryIssue), 32u)];
+                index |= static_cast<int>(issueBits & kPartyIssueBits);
             } else {
                 if (party->HasPolicy(pop.dominantIssue)) index |= kPartyDominant;
                 if (party->HasPolicy(pop.secondaryIssue)) index |= kPartySecondary;
@@ -770,13 +875,17 @@ struct SteppedPop {
         }
         rate += c.militancyGovernment[ideology];
         rate += c.militaryTerm;
-        pop.SetMilitancy(std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f));
+        militancyRate = rate;
+        newMilitancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
     }
-    if (type == kPopSlaves && !c.slaves) {
+    pop.SetConsciousness(newConsciousness);
+    pop.SetMilitancy(newMilitancy);
+    if (!kNoCalls && slaveFreed) [[unlikely]] {
         pop.SetType(kPopLabourers);
         pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
-    if (IsIssueDay(pop.GetIdNumber(), c.dayCountMod120)) pop.UpdateIssuesAndIdeology(&k, q);
+    if (!kNoCalls && issueDay) [[unlikely]]
+        pop.UpdateIssuesAndIdeology(&k, q);
 
     out.accepted = accepted;
     out.odd = false;
@@ -791,16 +900,21 @@ struct SteppedPop {
             risk = 0.25f;
         else
             risk = 0.1f;
-        risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+        // Without a new type, issues or ideology the pop's rate is the one
+        // its step took.
+        const float change = kNoCalls ? militancyRate : pop.MilitancyChange(k, q);
+        risk *= change < 0.0f ? 0.2f : 1.25f;
     }
     if (!accepted) {
-        if (c.occupied) risk += 0.1f;
-        risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
-    } else if (c.occupied) {
+        if (!Kind::plain && c.occupied) risk += 0.1f;
+        risk = risk * 2.0f + (kNoCalls ? c.nationalism : EnteredNationalism()) * 0.25f +
+               c.revoltWarExhaustion;
+    } else if (!Kind::plain && c.occupied) {
         risk += 0.02f;
     }
-    if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
+    if (!kNoCalls && !Kind::plain && c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
     out.revoltRisk = std::min(risk, 4.0f);
+    return true;
 }
 
 // The row of the walk's sums a pop type counts in: types out of range count
@@ -829,6 +943,7 @@ inline int WalkSumsRow(int type) {
 // The contributions (AddDailyContributions) and the effective size
 // (GetEffectiveSize) of a pop the walk stepped, added to the sums with the
 // walk's own sums (SPopWalkSums), in their order.
+template <class Kind>
 [[gnu::always_inline]] inline void AddSteppedPop(const SteppedPop& s, WalkScalars& w,
                                                  SPopWalkSums& sums) {
     const ReformTermsCache& c = g_ReformCache;
@@ -845,18 +960,22 @@ inline int WalkSumsRow(int type) {
     } else {
         // The colonial factors are 1 outside colonies and the primitive one 1
         // for other countries: multiplied by 1, the terms stay as they are.
-        const float points =
-            c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy * c.colonialPoints;
+        float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
+        if constexpr (!Kind::plain) points *= c.colonialPoints;
         w.weightedPoints += points;
         float base = 0.0f;
         if (now == kPopOfficers)
             base = size * 2.0f;
         else if (now == kPopSoldiers)
             base = size;
-        const float military = base * c.economyMilitary * c.colonialPoints;
+        float military = base * c.economyMilitary;
+        if constexpr (!Kind::plain) military *= c.colonialPoints;
         w.militaryPoints += military;
         float r = 0.0f;
-        if (accepted) r = c.researchBase[now] * size * c.researchLiteracy * c.primitiveResearch;
+        if (accepted) {
+            r = c.researchBase[now] * size * c.researchLiteracy;
+            if constexpr (!Kind::plain) r *= c.primitiveResearch;
+        }
         w.research += r;
         // The shares of the other types are 0, which leaves a sum begun at +0
         // as it is: only the officers and soldiers add.
@@ -866,13 +985,69 @@ inline int WalkSumsRow(int type) {
 
     // Effective size. The citizenship factor is 1 under the policies that
     // scale nothing.
-    float effective = size * c.colonialSize;
+    float effective = size;
+    if constexpr (!Kind::plain) effective *= c.colonialSize;
     if (!accepted) effective *= c.citizenship;
 
     // A pop that took the short step has a type of the tables (it can only
     // have become a labourer).
     const int row = s.odd ? WalkSumsRow(now) : now;
     AddToWalkSums(row, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
+}
+
+// The walk's scalar sums, taken from and put back into `sums`.
+WalkScalars LoadWalkScalars(const SPopWalkSums& sums) {
+    return {sums.count,          sums.size,           sums.acceptedSize,
+            sums.consciousness,  sums.militancy,      sums.weightedPoints,
+            sums.militaryPoints, sums.soldierShare,   sums.officerShare,
+            sums.research,       0.0f};
+}
+
+void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
+    sums.count = w.count;
+    sums.size = w.size;
+    sums.acceptedSize = w.acceptedSize;
+    sums.consciousness = w.consciousness;
+    sums.militancy = w.militancy;
+    sums.weightedPoints = w.weightedPoints;
+    sums.militaryPoints = w.militaryPoints;
+    sums.soldierShare = w.soldierShare;
+    sums.officerShare = w.officerShare;
+    sums.research = w.research;
+}
+
+// The fast walk over the province's pops, each pop's step followed by its
+// sums. The scalar sums are kept in a local of their own, which the stores
+// to `sums` cannot reach. Answers the province's summed revolt risk.
+template <class Kind>
+float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    WalkScalars w = LoadWalkScalars(sums);
+    // The pops whose step calls nothing are walked in a loop of their own,
+    // whose sums stay in registers; each of the others ends that loop for
+    // its full step.
+    auto at = q->pops.begin();
+    const auto end = q->pops.end();
+    while (at != end) {
+        for (; at != end; ++at) {
+            SteppedPop s;
+            if (!StepPop<Kind, true>(**at, k, q, s)) [[unlikely]]
+                break;
+            AddSteppedPop<Kind>(s, w, sums);
+        }
+        if (at == end) break;
+        SteppedPop s;
+        StepPop<Kind, false>(**at, k, q, s);
+        AddSteppedPop<Kind>(s, w, sums);
+        ++at;
+    }
+    StoreWalkScalars(w, sums);
+    return w.revolt;
+}
+
+template <bool kPlain, bool kComputer>
+float WalkProvincePops(bool fitParty, CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (fitParty) return WalkProvincePops<WalkKind<kPlain, kComputer, true>>(q, k, sums);
+    return WalkProvincePops<WalkKind<kPlain, kComputer, false>>(q, k, sums);
 }
 
 } // namespace
@@ -892,57 +1067,35 @@ static_assert(SPopWalkSums::kTypes == kPopTypeCount);
 float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
     EnterProvince(q);
-    WalkScalars w{sums.count,
-                  sums.size,
-                  sums.acceptedSize,
-                  sums.consciousness,
-                  sums.militancy,
-                  sums.weightedPoints,
-                  sums.militaryPoints,
-                  sums.soldierShare,
-                  sums.officerShare,
-                  sums.research,
-                  0.0f};
-    if (g_ReformCache.country == &k) {
-        constexpr int kBatch = 32;
-        SteppedPop batch[kBatch];
-        auto at = q->pops.begin();
-        const auto end = q->pops.end();
-        while (at != end) {
-            int n = 0;
-            for (; at != end && n < kBatch; ++at)
-                StepPop(**at, k, q, batch[n++]);
-            for (int i = 0; i < n; ++i)
-                AddSteppedPop(batch[i], w, sums);
+    const ReformTermsCache& c = g_ReformCache;
+    if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
+        const bool plain = !c.colonial && !c.occupied && !c.ownerless && c.primitiveResearch == 1.0f;
+        const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
+        if (plain) {
+            if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
+            return WalkProvincePops<true, false>(fitParty, q, k, sums);
         }
-    } else {
-        for (CPop* pop : q->pops) {
-            float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
-                  o = w.officerShare, r = w.research;
-            const bool accepted =
-                pop->AddDailyContributions(k, q, g_ReformCache.colonial, e, m, s, o, r);
-            w.weightedPoints = e;
-            w.militaryPoints = m;
-            w.soldierShare = s;
-            w.officerShare = o;
-            w.research = r;
-            const float effective =
-                pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
-            const float revolt = pop->GetRevoltRisk(k, q, accepted);
-            AddToWalkSums(WalkSumsRow(pop->type), pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
-                          sums);
-        }
+        if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
+        return WalkProvincePops<false, false>(fitParty, q, k, sums);
     }
-    sums.count = w.count;
-    sums.size = w.size;
-    sums.acceptedSize = w.acceptedSize;
-    sums.consciousness = w.consciousness;
-    sums.militancy = w.militancy;
-    sums.weightedPoints = w.weightedPoints;
-    sums.militaryPoints = w.militaryPoints;
-    sums.soldierShare = w.soldierShare;
-    sums.officerShare = w.officerShare;
-    sums.research = w.research;
+    WalkScalars w = LoadWalkScalars(sums);
+    for (CPop* pop : q->pops) {
+        float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
+              o = w.officerShare, r = w.research;
+        const bool accepted =
+            pop->AddDailyContributions(k, q, g_ReformCache.colonial, e, m, s, o, r);
+        w.weightedPoints = e;
+        w.militaryPoints = m;
+        w.soldierShare = s;
+        w.officerShare = o;
+        w.research = r;
+        const float effective =
+            pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
+        const float revolt = pop->GetRevoltRisk(k, q, accepted);
+        AddToWalkSums(WalkSumsRow(pop->type), pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
+                      sums);
+    }
+    StoreWalkScalars(w, sums);
     return w.revolt;
 }
 

@@ -538,8 +538,10 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 pop.SetProvince(where);
                 where->pops.AddTail(&pop);
                 pop.ideology = ideology;
-                // 10 moves about, 60 stays.
+                // 10 moves about, 60 stays; 400 and -2 lie outside the
+                // cultures, as a damaged save may hold.
                 pop.SetCulture(k % 4 == 0 ? 10 : k % 4 == 3 ? 60 : 9);
+                if (k % 17 == 1) pop.SetCulture(k % 2 == 0 ? -2 : 400);
                 pop.dominantIssue = k % 2 == 0 ? kPolicyFreeTrade : kPolicyProtectionism;
                 pop.secondaryIssue = k % 5 == 0 ? kPolicyJingoism : kPolicyFreeTrade;
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
@@ -614,6 +616,9 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         int days = 0;
         // The odd issue is every third pop's dominant issue as well.
         bool oddDominant = false;
+        // Run by a human: the life needs count.
+        bool human = false;
+        int partyCulture = 9;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
@@ -631,6 +636,11 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         // The policy of the setup before is not the party's now.
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 0, 0, true},
         {3, 4, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true},
+        {1, -1, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, 0, false, true},
+        {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1, 0, 0, 0, false, true},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true, true},
+        // A ruling party of a culture outside the cultures.
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, 0, false, false, 400},
     };
     for (const Setup& s : setups) {
         poptest::g_Today = CDate::FromDayCount(startDay + s.days);
@@ -647,11 +657,12 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         country->rulingPartyObject = nullptr;
         if (s.partyIdeology >= 0) {
             CParty& party = SetRulingParty(s.partyIdeology);
-            party.culture = 9;
+            party.culture = s.partyCulture;
             party.tradePolicy = kPolicyFreeTrade;
             if (s.citizenship) party.citizenshipPolicy = s.citizenship;
             if (s.oddWarPolicy != 0) party.warPolicy = s.oddWarPolicy;
         }
+        SetControllerKind(5, s.human ? CONTROLLER_LOCAL_HUMAN : CONTROLLER_COMPUTER);
         country->slaves = s.slaves;
         country->separatism = s.separatism;
         country->primitive = s.primitive;
@@ -705,7 +716,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 revolt[i] = scope.StepProvince(provinces[i], *country, sums);
         }
         const std::vector<PopState> walked = take();
-        const auto where = ::testing::Message() << "government " << s.government;
+        const auto where = ::testing::Message()
+                           << "government " << s.government << (s.human ? " (human)" : "");
         for (std::size_t i = 0; i < pops.size(); ++i) {
             EXPECT_EQ(bits(walked[i].consciousness), bits(after[i].consciousness))
                 << where << " pop " << i;
@@ -749,6 +761,48 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     province->state = nullptr;
     colonial.state = nullptr;
     ResetProvinceHooks();
+}
+
+// The walk keeps the consciousness bases of a clergy term from province to
+// province; each scope takes its own country's terms again, though its
+// province has the clergy of the one the scope before walked last.
+TEST_F(PopMilitancyTest, EachScopesWalkTakesItsOwnConsciousnessTerms) {
+    CState state;
+    state.AddProvince(province.get());
+    state.clergymen = 2.0f;
+    CPop& aristocrats = Neutral(kPopAristocrats);
+    CPop& farmers = Neutral(kPopFarmers);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float warExhaustion : {0.0f, 6.0f, 6.0f, 1.5f}) {
+        country->warExhaustion = warExhaustion;
+        country->spending[ACCOUNT_SOCIAL] = 0.25f + warExhaustion * 0.05f;
+        float expected[2];
+        for (CPop* pop : {&aristocrats, &farmers}) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+        }
+        {
+            const CPopStepScope scope(*country);
+            float e = 0, m = 0, so = 0, o = 0, r = 0;
+            for (CPop* pop : province->pops)
+                pop->AddDailyContributions(*country, province.get(), false, e, m, so, o, r);
+        }
+        expected[0] = aristocrats.consciousness;
+        expected[1] = farmers.consciousness;
+        for (CPop* pop : {&aristocrats, &farmers}) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+        }
+        {
+            CPopStepScope scope(*country);
+            SPopWalkSums sums;
+            scope.StepProvince(province.get(), *country, sums);
+        }
+        EXPECT_EQ(bits(aristocrats.consciousness), bits(expected[0])) << warExhaustion;
+        EXPECT_EQ(bits(farmers.consciousness), bits(expected[1])) << warExhaustion;
+        EXPECT_NE(aristocrats.consciousness, farmers.consciousness);
+    }
+    province->state = nullptr;
 }
 
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
