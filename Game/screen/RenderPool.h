@@ -46,13 +46,19 @@ public:
     // middle of its part or the workers did not wake in time, lowers the
     // count the next runs take; a row of runs that paid raises it again.
     // The parts a thread does not take are left to the others.
-    // Each kind of work keeps its own count.
+    // Each kind of work keeps its own count. Two kinds of run are not
+    // judged: the first at a count just raised (its new thread was asleep
+    // and mostly wakes too late for it, but watches for the next), and one
+    // in which the other threads did none of the work (it cost what the
+    // calling thread alone costs).
     class CLimit {
     public:
         // The most threads the next run takes.
         int Threads() const { return limit_; }
         // The runs that pay before the count is raised.
         int RunsToRaise() const { return raiseAfter_; }
+        // Whether the next run with more than one thread is judged.
+        bool Judged() const { return !warming_; }
 
     private:
         friend class CRenderPool;
@@ -60,7 +66,9 @@ public:
             if (++good_ < raiseAfter_) return;
             // Threads that paid all along: the next count is tried sooner.
             if (limit_ > 1) raiseAfter_ = std::max(kRunsToRaise, raiseAfter_ / 2);
-            limit_ = std::min(limit_ + 1, kMostThreads);
+            const int raised = std::min(limit_ + 1, kMostThreads);
+            warming_ = raised != limit_;
+            limit_ = raised;
             good_ = 0;
         }
         void DidNotPay(int threads) {
@@ -69,6 +77,7 @@ public:
             raiseAfter_ = std::min(raiseAfter_ * 2, kMostRunsToRaise);
         }
         int limit_ = kMostThreads, good_ = 0, raiseAfter_ = kRunsToRaise;
+        bool warming_ = false;
     };
     void Run(int threads, const std::function<long(int)>& task, CLimit* adapt = nullptr) {
         if (adapt) {
@@ -99,15 +108,20 @@ public:
         const auto own = std::chrono::steady_clock::now();
         // The workers that started end soon: watched, not slept on.
         for (unsigned spins = 0; running_.load() != 0; ++spins) Pause(spins);
-        if (adapt) {
+        if (adapt && adapt->warming_) {
+            adapt->warming_ = false;
+        } else if (adapt) {
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const long all = mine + done_.load();
             const double alone =
                 mine > 0 ? std::chrono::duration<double>(own - start).count() * static_cast<double>(all) / mine : took;
-            if (took * 4 > alone * 3)
+            if (done_.load() == 0) {
+                // No worker came in time: nothing to tell.
+            } else if (took * 4 > alone * 3) {
                 adapt->DidNotPay(threads);
-            else
+            } else {
                 adapt->Paid();
+            }
         }
     }
 

@@ -59,7 +59,9 @@ TEST(RenderPool, EveryPieceIsDoneOnceAndARunEndsAfterItsThreads) {
 // while the calling thread did its own at once) makes the next runs take a
 // thread fewer, and the row of runs that raises the count again twice as
 // long; at one thread a run is the calling thread's alone, and such a row
-// lets the next try two again. A run without adapting keeps its count.
+// lets the next try two again. A run without adapting keeps its count, and
+// so do the first run at a count just raised and a run whose workers did
+// none of the work.
 TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
     CRenderPool pool;
     CRenderPool::CLimit limit;
@@ -95,15 +97,40 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
         }
         pool.Run(4, [](int) -> long { return 1; }, &limit);
         EXPECT_EQ(limit.Threads(), 2);
+        // The first run at two is not judged, even when held up.
+        EXPECT_FALSE(limit.Judged());
+        std::atomic<int> warming{0};
+        heldUp(&limit, warming);
+        EXPECT_EQ(warming.load(), 1);
+        EXPECT_EQ(limit.Threads(), 2);
+        EXPECT_TRUE(limit.Judged());
+    };
+    // A run in which the worker took no part of the work (it returns
+    // nothing), however long it took, keeps the count.
+    auto workersIdle = [&] {
+        const int before = limit.Threads();
+        std::atomic<int> others{0};
+        pool.Run(2, [&](int self) -> long {
+            if (self != 0) {
+                others.fetch_add(1);
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 1000;
+        }, &limit);
+        EXPECT_EQ(limit.Threads(), before);
     };
     std::atomic<int> joined{0};
     heldUp(nullptr, joined);
     ASSERT_EQ(joined.load(), 1);
+    workersIdle();
+    EXPECT_EQ(limit.Threads(), CRenderPool::kMostThreads);
     heldUp(&limit, joined);
     ASSERT_EQ(joined.load(), 2);
     EXPECT_EQ(limit.Threads(), 1);
     EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
     aloneUntilRaised();
+    workersIdle();
     // A held-up run at two takes it back to one, for twice as long again;
     // one without adapting leaves the count alone.
     heldUp(&limit, joined);
