@@ -74,14 +74,11 @@ LoadedMap& Map() {
     return map;
 }
 
-template <class Finder> void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<int>& ids) {
-    LoadedMap& map = Map();
-    if (!map.ok) {
-        state.SkipWithError("the map did not load");
-        return;
-    }
-    const auto pairs = map.Pairs(ids, 200);
-    Finder finder;
+// Searches from each pair's first province to its second, again and again,
+// with their rate, the share found and the found paths' length.
+template <class Finder>
+void TimeSearches(benchmark::State& state, Finder& finder, const CUnit* mover,
+                  const std::vector<std::pair<int, int>>& pairs) {
     long searches = 0, found = 0, steps = 0;
     for (auto _ : state) {
         for (const auto& [a, b] : pairs) {
@@ -95,6 +92,16 @@ template <class Finder> void RunSearches(benchmark::State& state, const CUnit* m
     state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
     state.counters["path length"] = static_cast<double>(steps) / static_cast<double>(found ? found : 1);
+}
+
+template <class Finder> void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<int>& ids) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    Finder finder;
+    TimeSearches(state, finder, mover, map.Pairs(ids, 200));
 }
 
 void BM_LandArmySearch(benchmark::State& state) {
@@ -216,19 +223,7 @@ void BM_TransportArmySearch(benchmark::State& state) {
     d->speed = 4.0f;
     army.AddDivision(d);
     CTransportPathFinder finder;
-    long searches = 0, found = 0, steps = 0;
-    for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            if (finder.Search(&army, a, b)) {
-                ++found;
-                steps += finder.GetCount();
-            }
-            ++searches;
-        }
-    }
-    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
-    state.counters["path length"] = static_cast<double>(steps) / static_cast<double>(found ? found : 1);
+    TimeSearches(state, finder, &army, pairs);
 }
 BENCHMARK(BM_TransportArmySearch)->Unit(benchmark::kMillisecond);
 

@@ -124,6 +124,17 @@ protected:
         state.factories.AddTail(b);
         return b;
     }
+    // A resource building of the type and level in province `location`,
+    // owned by c (not yet the province's: the caller sets it).
+    CBuilding* NewResourceBuilding(CCountry& c, int location, int type, float level) {
+        auto* b = new CBuilding();
+        b->type = type;
+        b->level = level;
+        b->location = location;
+        b->owner = &c;
+        b->SetId(NewBuildingId());
+        return b;
+    }
     CPop* AddPop(CProvince* p, int type, float size) {
         auto* pop = new CPop(type);
         pop->SetSize(size);

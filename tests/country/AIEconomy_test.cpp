@@ -676,12 +676,7 @@ TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
     CProvince* p = GetProvince(11);
     Own(*a, 11);
     p->goods = 13;
-    auto* rgo = new CBuilding();
-    rgo->type = 3;
-    rgo->level = 1.0f;
-    rgo->location = 11;
-    rgo->owner = a;
-    rgo->SetId(NewBuildingId());
+    CBuilding* rgo = NewResourceBuilding(*a, 11, 3, 1.0f);
     p->resourceBuilding = rgo;
     for (int i = 0; i < 3; ++i)
         AddPop(p, 8, 1.0f);
@@ -724,13 +719,8 @@ TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
         const int id = 20 + static_cast<int>(i);
         CProvince* p = Own(*a, id);
         p->number = id;
-        auto* rgo = new CBuilding();
-        rgo->type = k.type;
-        rgo->level = k.level;
+        CBuilding* rgo = NewResourceBuilding(*a, id, k.type, k.level);
         rgo->frozen = k.frozen;
-        rgo->location = id;
-        rgo->owner = a;
-        rgo->SetId(NewBuildingId());
         if (k.building) {
             rgo->completionDate = today;
             rgo->completionDate.AddDays(10);
@@ -777,12 +767,7 @@ TEST_F(AIDecisionTest, AResourceBuildingWaitsForItsCompletionDate) {
         const int id = 20 + static_cast<int>(i);
         CProvince* p = Own(*a, id);
         p->number = id;
-        auto* rgo = new CBuilding();
-        rgo->type = kMine;
-        rgo->level = 1.0f;
-        rgo->location = id;
-        rgo->owner = a;
-        rgo->SetId(NewBuildingId());
+        CBuilding* rgo = NewResourceBuilding(*a, id, kMine, 1.0f);
         rgo->completionDate = cases[i].completion;
         p->resourceBuilding = rgo;
         AddPop(p, kLabourers, 1.0f);
@@ -827,12 +812,7 @@ TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
         const int id = 40 + static_cast<int>(i);
         CProvince* p = Own(*a, id);
         p->number = id;
-        auto* rgo = new CBuilding();
-        rgo->type = kMine;
-        rgo->level = 1.0f;
-        rgo->location = id;
-        rgo->owner = a;
-        rgo->SetId(NewBuildingId());
+        CBuilding* rgo = NewResourceBuilding(*a, id, kMine, 1.0f);
         p->resourceBuilding = rgo;
         const SPops pops{AddPop(p, kLabourers, 1.0f), AddPop(p, kCraftsmen, 1.0f)};
         pops.employed->SetEmployer(&elsewhere);
