@@ -135,7 +135,7 @@ void RunTheWorld(GameProcess& host, GameProcess& anna, int days, const std::vect
     h.insert(h.end(), hostExtra.begin(), hostExtra.end());
     c.insert(c.end(), clientExtra.begin(), clientExtra.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, h)));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, Common(discovery, c)));
     ASSERT_TRUE(host.waitFor("^saved ", timeoutMs)) << host.dump() << anna.dump();
     // The client may have days of the host's messages still to carry out.

@@ -362,7 +362,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                                   "--order", "hold reforms-into-debt 0 3",
                                   "--order", "hold take-loan " + kLoan,
                                   "--order", "20 loan 6", "--order", "20 loan 9"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     std::vector<std::string> clientArgs = {"--watch-messages", "69,291,295"};
     for (const std::string& order :
          {std::string("2 tax 0.5 0.4 0.3"), std::string("3 tariff -0.2"),
@@ -608,7 +608,7 @@ void RepayLoan(const std::filesystem::path& world) {
                                                    {"--save-at-day", "6", "--hold-at-day", "0",
                                                     "--watch-messages", "296", "--order",
                                                     "5 loan " + client})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
                                                    {"--watch-messages", "296", "--order", "hold repay",
                                                     "--order", "5 loan " + client})));
@@ -686,7 +686,7 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     hostOrders.insert(hostOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry, hostOrders)));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     std::vector<std::string> clientOrders = {
         "--watch-messages", "170,188",
         "--order",          "hold diplomacy 4 " + std::to_string(kInfluenced),
@@ -779,7 +779,7 @@ TEST(NetProcesses, AClientsLeaderAndNewUnitComeFromTheHost) {
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
                                            {"--save-at-day", "30", "--watch-messages", watched})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
                            OfTwo(discovery, Side::Client, kClientCountry,
                                  {"--watch-messages", watched, "--order", "2 leader 1", "--order",

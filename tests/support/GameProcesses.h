@@ -82,9 +82,14 @@ public:
             if (std::regex_search(all[i], re)) return static_cast<int>(i);
         return -1;
     }
+    // The default time-out: a game loading the full world in a sanitizer
+    // build on a machine running many tests at once can take more than a
+    // minute to log its first line. A process that ends stops the wait early.
+    static constexpr int kDefaultWaitMs = 180000;
+
     // Waits until a line matches; false after the time-out or once the
     // process has ended without it.
-    bool waitFor(const std::string& pattern, int timeoutMs = 60000) const {
+    bool waitFor(const std::string& pattern, int timeoutMs = kDefaultWaitMs) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
             if (indexOf(pattern) >= 0) return true;
@@ -95,7 +100,7 @@ public:
     }
     // Waits until a line after line `after` matches; false after the
     // time-out or once the process has ended without it.
-    bool waitForAfter(int after, const std::string& pattern, int timeoutMs = 60000) const {
+    bool waitForAfter(int after, const std::string& pattern, int timeoutMs = kDefaultWaitMs) const {
         const std::regex re(pattern);
         auto found = [&] {
             const std::vector<std::string> all = lines();
