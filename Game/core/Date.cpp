@@ -14,13 +14,6 @@ CDate CDate::FromDayCount(int count) {
     return CDate(r % kDaysPerMonth, r / kDaysPerMonth, y);
 }
 
-int CDate::Compare(const CDate& other) const {
-    if (year != other.year) return year < other.year ? -1 : 1;
-    if (month != other.month) return month < other.month ? -1 : 1;
-    if (day != other.day) return day < other.day ? -1 : 1;
-    return 0;
-}
-
 int CDate::GetCalendarDay() const {
     const int m = month >= 0 && month < 12 ? month : 0;
     return day * kRealMonthLength[m] / kDaysPerMonth;

@@ -53,7 +53,12 @@ public:
     bool IsAfter(const CDate& other) const { return Compare(other) > 0; }
     bool IsAfterOrEqual(const CDate& other) const { return Compare(other) >= 0; }
     // Years decide, then months, then days.
-    int Compare(const CDate& other) const;
+    int Compare(const CDate& other) const {
+        if (year != other.year) return year < other.year ? -1 : 1;
+        if (month != other.month) return month < other.month ? -1 : 1;
+        if (day != other.day) return day < other.day ? -1 : 1;
+        return 0;
+    }
 
     // The game day mapped onto the real length of the month (no leap years);
     // the player sees this value plus 1.

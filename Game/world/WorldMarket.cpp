@@ -993,19 +993,22 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         // A walk asks for the place so many entries ahead: past the end, the
         // first one again.
         std::fill(busy.begin() + n, busy.begin() + n + kRosterAhead, n > 0 ? busy[0] : 0);
+        // The walk reads the list through `listed`: the compiler cannot tell
+        // that the pops' stores leave the vector's own pointers alone, and
+        // would load its storage again for every pop.
         for (int k = 0; k < n; ++k) {
-            const PopPlace& ahead = first[busy[k + kRosterAhead]];
+            const PopPlace& ahead = first[listed[k + kRosterAhead]];
             __builtin_prefetch(&ahead.pop->type);
             // A pop served without cash has its satisfactions written only
             // if it has cash now; its row of shares is left for then.
-            __builtin_prefetch(marks[busy[k + kRosterAhead]].servedWithoutCash
+            __builtin_prefetch(marks[listed[k + kRosterAhead]].servedWithoutCash
                                    ? static_cast<const void*>(&ahead.pop->type)
                                    : &ahead.pop->sharesRow,
                                1);
             __builtin_prefetch(&ahead.province->corruptionBuilding);
             __builtin_prefetch(&ahead.province->cluster);
-            PopPlace& at = first[busy[k]];
-            pay(*at.province, *at.pop, marks[busy[k]]);
+            PopPlace& at = first[listed[k]];
+            pay(*at.province, *at.pop, marks[listed[k]]);
         }
     } else {
         ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), MarksBegin(c), pay);
