@@ -69,7 +69,8 @@ SBuildQuote QuoteOf(const CCountry& c, int type, int extra) {
 class CBuildQuotes {
 public:
     explicit CBuildQuotes(const CCountry& c) : m_Country(c) {}
-    CPrice Price(int type, int extra) { return Of(type, extra).price; }
+    // The price and the days together, looked up once.
+    SBuildQuote Quote(int type, int extra) { return Of(type, extra); }
     int Days(int type, int extra) { return Of(type, extra).days; }
 
 private:
@@ -85,6 +86,23 @@ private:
     }
     const CCountry& m_Country;
     std::vector<SQuote> m_Quotes;
+};
+
+// The extras of the preferences' weights a land type may draw and those a
+// naval type may draw, each in the order of the weights.
+struct SExtraKinds {
+    struct SList {
+        int extras[CAIMilitaryPrefs::kExtras] = {};
+        int count = 0;
+    };
+    SList land, naval;
+    SExtraKinds() {
+        for (int e = 1; e < CAIMilitaryPrefs::kExtras; ++e) {
+            SList& list = IsLandExtraType(e) ? land : naval;
+            list.extras[list.count++] = e;
+        }
+    }
+    const SList& Of(bool landType) const { return landType ? land : naval; }
 };
 
 CDevelopment* FindDevelopment(const CCountry& c, const CObjectId& id) {
@@ -313,6 +331,7 @@ void CAIProductionAgent::OrderDivisions() {
     // make (a reserve division may bring others).
     CDivisionNamer namer(c);
     CBuildQuotes quotes(c);
+    static const SExtraKinds extraKinds;
     for (int order = 0; order < kMaxOrders; ++order) {
         // a. Reserves instead of a new infantry division.
         const int reserves = c.mobilization;
@@ -330,9 +349,9 @@ void CAIProductionAgent::OrderDivisions() {
         int extra = 0;
         if (!mobilise && prefs) {
             int r = GameRandom() % 100;
-            const bool landType = type <= 3;
-            for (int e = 1; e < CAIMilitaryPrefs::kExtras; ++e) {
-                if (IsLandExtraType(e) != landType) continue;
+            const SExtraKinds::SList& kind = extraKinds.Of(type <= 3);
+            for (int at = 0; at < kind.count; ++at) {
+                const int e = kind.extras[at];
                 const float weight = prefs->military.extras[e];
                 if (static_cast<float>(r) < weight && CanAttachExtra(e, type) && c.allowedBrigades[e]) {
                     extra = e;
@@ -342,9 +361,10 @@ void CAIProductionAgent::OrderDivisions() {
             }
         }
         // c. Price and date.
-        const CPrice price = quotes.Price(type, extra);
+        const SBuildQuote quote = quotes.Quote(type, extra);
+        const CPrice& price = quote.price;
         CDate completion = GetCurrentDate();
-        completion.AddDays(std::max(1, quotes.Days(type, extra)));
+        completion.AddDays(std::max(1, quote.days));
         if (mobilise) {
             // d. A reserve division.
             CPrice reserve;

@@ -183,6 +183,20 @@ const int kBackgroundIds[kBackgroundCount] = {KW_none, 1069,1070,315,1071,1072,1
 float gPersonalityEffects[kPersonalityCount][kLeaderBonusCount];
 float gBackgroundEffects[kBackgroundCount][kLeaderBonusCount];
 
+// The weighted totals of every pair, each worked out when first asked after
+// a change of either of its rows: the computer countries compare their
+// leaders by them every day, and the tables change only as they are loaded.
+float gEffectTotals[kPersonalityCount][kBackgroundCount];
+bool gEffectTotalKnown[kPersonalityCount][kBackgroundCount];
+
+void ForgetPersonalityTotals(int personality) {
+    for (bool& known : gEffectTotalKnown[personality]) known = false;
+}
+
+void ForgetBackgroundTotals(int background) {
+    for (auto& row : gEffectTotalKnown) row[background] = false;
+}
+
 std::string Upper(const char* s) {
     std::string out(s);
     for (char& c : out)
@@ -254,12 +268,14 @@ void SetPersonalityEffect(int personality, int column, float value) {
     if (personality < 0 || personality >= kPersonalityCount) return;
     if (column < 0 || column >= kLeaderBonusCount) return;
     gPersonalityEffects[personality][column] = value;
+    ForgetPersonalityTotals(personality);
 }
 
 void SetBackgroundEffect(int background, int column, float value) {
     if (background < 0 || background >= kBackgroundCount) return;
     if (column < 0 || column >= kLeaderBonusCount) return;
     gBackgroundEffects[background][column] = value;
+    ForgetBackgroundTotals(background);
 }
 
 void ClearLeaderEffects() {
@@ -267,6 +283,8 @@ void ClearLeaderEffects() {
         for (float& v : row) v = 0.0f;
     for (auto& row : gBackgroundEffects)
         for (float& v : row) v = 0.0f;
+    for (auto& row : gEffectTotalKnown)
+        for (bool& known : row) known = false;
 }
 
 float LeaderBonusOf(int personality, int background, int column) {
@@ -283,11 +301,25 @@ void LeaderBonusPairOf(int personality, int background, int first, int second, f
     b = in(second) ? p[second] + q[second] : 0.0f;
 }
 
-float LeaderEffectTotal(int personality, int background) {
+namespace {
+
+float WeightedEffectTotal(int personality, int background) {
     auto b = [&](int k) { return LeaderBonusOf(personality, background, k); };
     return 5.0f * b(LB_SHOCK) + 5.0f * b(LB_FIRE) + 10.0f * b(LB_DEFENCE) + b(LB_ELAN) +
            b(LB_ORGANISATION) + 3.0f * b(LB_RELIABILITY) + 0.1f * b(LB_SPEED) +
            0.2f * b(LB_TERRAIN) + 0.2f * b(LB_ATTRITION) + 0.2f * b(LB_EXPERIENCE);
+}
+
+} // namespace
+
+float LeaderEffectTotal(int personality, int background) {
+    const int p = Row(personality, kPersonalityCount);
+    const int q = Row(background, kBackgroundCount);
+    if (!gEffectTotalKnown[p][q]) {
+        gEffectTotals[p][q] = WeightedEffectTotal(p, q);
+        gEffectTotalKnown[p][q] = true;
+    }
+    return gEffectTotals[p][q];
 }
 
 int PersonalityFromToken(int keywordId, const char* text) {

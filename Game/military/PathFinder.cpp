@@ -263,23 +263,34 @@ void StartTermsAnswers(const CUnit* mover) {
     }
 }
 
-bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
-    const auto decide = [&] { return !(mover && !mover->CanEnter(IdOf(p))) && !HasEnemyUnitFor(p, mover); };
-    const int id = IdOf(p);
+// The same with the province's id, which the search already holds.
+bool MoverMayEnter(const CUnit* mover, int id, const CProvince& p) {
+    const auto decide = [&] {
+        return !(mover && !mover->CanEnter(id)) && !HasEnemyUnitFor(p, mover);
+    };
     if (!gSearching || id <= 0 || id >= kProvinceSlots) return decide();
     SSearchNode& n = SearchOf(id);
     if (n.unitEntry == 0) {
         Touch(id); // cleared with the search
-        const uint32_t key = gTermsMover && mover == gTermsMover ? mover->EntryTerms(id) : 0;
+        // Most provinces hold no unit: then no walk of their units finds a
+        // hostile or an enemy one.
+        const bool empty = HoldsNoUnit(p);
+        uint32_t key = 0;
+        if (gTermsMover && mover == gTermsMover)
+            key = empty ? mover->EmptyProvinceEntryTerms(id) : mover->EntryTerms(id);
         if (key == 0) {
-            n.unitEntry = decide() ? 1 : 2;
+            n.unitEntry = (empty ? !(mover && !mover->CanEnter(id)) : decide()) ? 1 : 2;
         } else {
             STermsAnswer& a = gTermsAnswers[(key ^ (key >> 9)) % kTermsSlots];
             if (a.search != gTermsSearch || a.key != key) a = {key, gTermsSearch, mover->CanEnter(id)};
-            n.unitEntry = a.yes && !HasEnemyUnitFor(p, mover) ? 1 : 2;
+            n.unitEntry = a.yes && (empty || !HasEnemyUnitFor(p, mover)) ? 1 : 2;
         }
     }
     return n.unitEntry == 1;
+}
+
+bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
+    return MoverMayEnter(mover, IdOf(p), p);
 }
 
 // A fleet at war with the mover's owner stands in the sea zone the crossing
@@ -360,6 +371,35 @@ void CPathFinder::SetSeaMark(const CProvince& node) {
 
 namespace {
 
+// The transport finder's rules (CanEnter, Visit, Heuristic) with the ids of
+// the provinces, which the search holds already: its own operations and the
+// search both call these.
+bool TransportMayEnter(const CUnit* mover, int goalId, int currentId, const CProvince& current,
+                       int neighbourId, const CProvince& neighbour, const SAdjacency& record) {
+    if (neighbourId == 0 || neighbourId == SearchOf(currentId).parent) return false;
+    if (CrossingBlocked(mover, record)) return false;
+    if (neighbour.area == kAreaLake) return false;
+    if (neighbourId == goalId) return true;
+    const bool marked = currentId > 0 && currentId < kProvinceSlots && SearchOf(currentId).mark;
+    if (current.IsLand() && marked && IsSeaZone(neighbour)) return false;
+    return MoverMayEnter(mover, neighbourId, neighbour);
+}
+
+void TransportVisit(int id, const CProvince& node) {
+    if (id <= 0 || id >= kProvinceSlots) return;
+    const int parent = SearchOf(id).parent;
+    if (IsSeaZone(node) || (IsProvinceId(parent) && SearchOf(parent).mark))
+        SearchOf(id).mark = true;
+}
+
+float TransportHeuristic(const CUnit* mover, int id, const CProvince& node, const CProvince& goal) {
+    const float d = DistanceHeuristic(node, goal);
+    if (IsSeaZone(node)) return d * 0.6666667f;
+    const bool marked = id > 0 && id < kProvinceSlots && SearchOf(id).mark;
+    if (node.topology == kTopologyRiver || marked) return d;
+    return ControlledByEnemyOf(node, mover) ? d * 5.0f : d * 0.1f;
+}
+
 // The search itself, for the finder class F: with F the base class its rules
 // are the finder's virtual operations; with a final finder class they are
 // that class's own, called directly.
@@ -380,7 +420,8 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
     const bool costByNeighbour = finder.StepCostByNeighbour();
     // The answers by entry terms pay in the long searches of the transport
     // finder; a short search asks too few provinces of each key.
-    StartTermsAnswers(std::is_same_v<F, CTransportPathFinder> ? mover : nullptr);
+    constexpr bool kTransport = std::is_same_v<F, CTransportPathFinder>;
+    StartTermsAnswers(kTransport ? mover : nullptr);
     gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
@@ -419,12 +460,22 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
             }
             const float g = current.g + step;
             if (nn.f > kReached && !(nn.g > g)) continue;
-            if (!finder.CanEnter(mover, *goal, *node, *next, record)) continue;
+            if constexpr (kTransport) {
+                if (!TransportMayEnter(mover, goalId, id, *node, n, *next, record)) continue;
+            } else if (!finder.CanEnter(mover, *goal, *node, *next, record)) {
+                continue;
+            }
             Touch(n);
             nn.parent = id;
-            finder.Visit(*next);
+            if constexpr (kTransport)
+                TransportVisit(n, *next);
+            else
+                finder.Visit(*next);
             nn.g = g;
-            nn.f = g + finder.Heuristic(mover, *next, *goal);
+            if constexpr (kTransport)
+                nn.f = g + TransportHeuristic(mover, n, *next, *goal);
+            else
+                nn.f = g + finder.Heuristic(mover, *next, *goal);
             if (!nn.open) {
                 HeapPush(n);
                 nn.open = true;
@@ -577,11 +628,8 @@ bool CTransportPathFinder::CanStart(const CUnit* mover, const CProvince& start, 
 
 bool CTransportPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
                                     const CProvince& neighbour, const SAdjacency& record) {
-    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
-    if (neighbour.area == kAreaLake) return false;
-    if (IdOf(neighbour) == IdOf(goal)) return true;
-    if (current.IsLand() && HasSeaMark(current) && IsSeaZone(neighbour)) return false;
-    return MoverMayEnter(mover, neighbour);
+    return TransportMayEnter(mover, IdOf(goal), IdOf(current), current, IdOf(neighbour), neighbour,
+                             record);
 }
 
 float CTransportPathFinder::StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
@@ -593,15 +641,11 @@ float CTransportPathFinder::StepCost(const CUnit* mover, const CProvince& curren
 }
 
 float CTransportPathFinder::Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal) {
-    const float d = DistanceHeuristic(node, goal);
-    if (IsSeaZone(node)) return d * 0.6666667f;
-    if (node.topology == kTopologyRiver || HasSeaMark(node)) return d;
-    return ControlledByEnemyOf(node, mover) ? d * 5.0f : d * 0.1f;
+    return TransportHeuristic(mover, IdOf(node), node, goal);
 }
 
 void CTransportPathFinder::Visit(const CProvince& node) {
-    const CProvince* parent = ParentOf(node);
-    if (IsSeaZone(node) || (parent && HasSeaMark(*parent))) SetSeaMark(node);
+    TransportVisit(IdOf(node), node);
 }
 
 bool CTransportPathFinder::Explore(const CUnit* mover, int startId, int goalId) {

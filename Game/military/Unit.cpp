@@ -460,14 +460,30 @@ bool CUnit::CanEnter(int id) const {
     return true;
 }
 
+namespace {
+
+uint32_t TermsKey(const CProvince& p) {
+    const uint32_t owner = p.owner ? static_cast<uint32_t>(p.owner->GetIndex()) + 1 : 0;
+    const uint32_t controller =
+        p.controller ? static_cast<uint32_t>(p.controller->GetIndex()) + 1 : 0;
+    return 1u + (p.IsWater() ? 2u : 0u) + (InColony(p) ? 4u : 0u) + (owner << 3) +
+           (controller << 13);
+}
+
+} // namespace
+
 uint32_t CUnit::EntryTerms(int id) const {
     if (!IsArmy() || id == kCanalProvinceA || id == kCanalProvinceB) return 0;
     const CProvince* p = FindProvince(id);
     if (!p) return 0;
     if (AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); })) return 0;
-    const uint32_t owner = p->owner ? static_cast<uint32_t>(p->owner->GetIndex()) + 1 : 0;
-    const uint32_t controller = p->controller ? static_cast<uint32_t>(p->controller->GetIndex()) + 1 : 0;
-    return 1u + (p->IsWater() ? 2u : 0u) + (InColony(*p) ? 4u : 0u) + (owner << 3) + (controller << 13);
+    return TermsKey(*p);
+}
+
+uint32_t CUnit::EmptyProvinceEntryTerms(int id) const {
+    if (!IsArmy() || id == kCanalProvinceA || id == kCanalProvinceB) return 0;
+    const CProvince* p = FindProvince(id);
+    return p ? TermsKey(*p) : 0;
 }
 
 bool CUnit::CanMoveTo(int id) const {

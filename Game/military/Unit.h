@@ -235,6 +235,9 @@ public:
     // unit in it or in its harbour, a canal province, or an id outside the
     // map: CanEnter reads more there.
     uint32_t EntryTerms(int province) const;
+    // EntryTerms of a province that holds no unit at all, in it or in its
+    // harbour: there is no unit to walk.
+    uint32_t EmptyProvinceEntryTerms(int province) const;
     int GetDestination() const;
     int GetNextPathProvince() const;
     bool IsLegUnderWay() const;

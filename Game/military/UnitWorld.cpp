@@ -69,6 +69,12 @@ CUnitList* ProvinceUnits(const CProvince& p) { return p.units; }
 
 const CUnitList* HarbourShips(const CProvince& p) { return p.harbour ? &p.harbour->ships : nullptr; }
 
+bool HoldsNoUnit(const CProvince& p) {
+    const CUnitList* units = ProvinceUnits(p);
+    const CUnitList* ships = HarbourShips(p);
+    return (!units || units->IsEmpty()) && (!ships || ships->IsEmpty());
+}
+
 void ClearProvinceUnits(CProvince& p) {
     if (p.units) p.units->RemoveAll();
     if (p.harbour) p.harbour->ships.RemoveAll();

@@ -59,6 +59,9 @@ CUnitList* ProvinceUnits(const CProvince& p);
 void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f);
 // The ships in the province's harbour, or null without a harbour.
 const CUnitList* HarbourShips(const CProvince& p);
+// No unit stands in the province or in its harbour: AnyUnitIn finds none,
+// whatever its test.
+bool HoldsNoUnit(const CProvince& p);
 // Whether test(unit) holds for a unit of the province, asked in the order
 // of ForEachUnitIn up to the first that passes.
 template <class Test>

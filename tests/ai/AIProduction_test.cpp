@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "AgentFixture.h"
+#include "ai/AIPrefs.h"
 #include "ai/AIProductionAgent.h"
 #include "ai/AIReinforcer.h"
 #include "ai/AIStats.h"
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
+#include "core/Random.h"
 #include "country/CommandHandlers.h"
 #include "country/CountryExecutor.h"
 #include "world/Development.h"
@@ -157,6 +159,59 @@ TEST_F(ProductionTest, BuildLoop) {
     c->aiEconomy.buildLandFirst = true;
     poor->OrderDivisions();
     EXPECT_TRUE(executors.built.empty());
+}
+
+// The extra of each new division is drawn by the preferences' weights of the
+// extras of its own kind: a weight of the other kind neither wins the draw
+// nor uses up a share of it.
+TEST_F(ProductionTest, ExtraDrawnByTheWeightsOfItsOwnKind) {
+    struct Capture : CIdRef {
+        int HandleEvent(CZUEvent* m) override {
+            if (m->GetId() == 280) extras.push_back(m->GetInt(CBuildUnitEvent::kExtraTypeOffset));
+            return 3;
+        }
+        std::vector<int> extras;
+    } capture;
+    SetHostDispatcherReceiver(&capture);
+    // The weights come from the country's preferences (the other cases here
+    // run without any).
+    if (!c->aiPrefs) c->aiPrefs = new CAIPrefs;
+    CAIPrefs* prefs = AiPrefsOf(*c);
+    ASSERT_NE(prefs, nullptr);
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<std::pair<int, float>> weights;
+        int allowed;
+        bool someWith, someWithout;
+    };
+    const Case cases[] = {
+        {"infantry, its own extra", 0, {{2, 100.0f}}, 2, true, false},
+        {"infantry, a ship's extra", 0, {{13, 100.0f}}, 13, false, true},
+        {"a ship, its own extra", 20, {{13, 100.0f}}, 13, true, false},
+        // Drawn at even odds: were the land weight's share used up before,
+        // every ship would have the extra.
+        {"a ship after a land weight", 20, {{5, 100.0f}, {13, 50.0f}}, 13, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        capture.extras.clear();
+        std::fill(std::begin(prefs->military.extras), std::end(prefs->military.extras), 0.0f);
+        std::fill(std::begin(c->allowedBrigades), std::end(c->allowedBrigades), false);
+        for (auto [e, w] : k.weights) prefs->military.extras[e] = w;
+        c->allowedBrigades[k.allowed] = true;
+        c->aiEconomy.buildLandFirst = k.type <= 3;
+        SeedGameRandom(11);
+        CAIProductionAgent* agent = Agent();
+        agent->SetWanted(k.type, CAIProductionAgent::kMaxOrders);
+        agent->OrderDivisions();
+        ASSERT_EQ(static_cast<int>(capture.extras.size()), CAIProductionAgent::kMaxOrders);
+        const auto with = std::count(capture.extras.begin(), capture.extras.end(), k.allowed);
+        const auto without = std::count(capture.extras.begin(), capture.extras.end(), 0);
+        EXPECT_EQ(with + without, CAIProductionAgent::kMaxOrders);
+        EXPECT_EQ(with > 0, k.someWith);
+        EXPECT_EQ(without > 0, k.someWithout);
+    }
 }
 
 TEST_F(ProductionTest, EachOrderOfAMixedLoopTakesItsOwnTypesBuildTime) {

@@ -121,4 +121,32 @@ TEST_F(LeaderEffects, WeightedTotal) {
     }
 }
 
+// A total once asked follows every later change of either row, and of row 0
+// for the indices out of range.
+TEST_F(LeaderEffects, TotalFollowsChangedRows) {
+    SetPersonalityEffect(2, LB_DEFENCE, 1.0f);
+    SetBackgroundEffect(4, LB_SHOCK, 1.0f);
+    struct Step {
+        const char* what;
+        void (*change)();
+        int personality, background;
+        float total;
+    };
+    const Step steps[] = {
+        {"as set", [] {}, 2, 4, 15.0f},
+        {"personality row", [] { SetPersonalityEffect(2, LB_DEFENCE, 2.0f); }, 2, 4, 25.0f},
+        {"background row", [] { SetBackgroundEffect(4, LB_ELAN, 3.0f); }, 2, 4, 28.0f},
+        {"other personality", [] { SetPersonalityEffect(5, LB_FIRE, 1.0f); }, 2, 4, 28.0f},
+        {"row 0 out of range", [] { SetBackgroundEffect(0, LB_RELIABILITY, 1.0f); }, 2, 99, 23.0f},
+        {"row 0 again", [] { SetPersonalityEffect(0, LB_SPEED, 10.0f); }, -1, 99, 4.0f},
+        {"cleared", [] { ClearLeaderEffects(); }, 2, 4, 0.0f},
+    };
+    for (const Step& s : steps) {
+        // Asked before the change, so that a kept answer would be stale.
+        (void)LeaderEffectTotal(s.personality, s.background);
+        s.change();
+        EXPECT_FLOAT_EQ(LeaderEffectTotal(s.personality, s.background), s.total) << s.what;
+    }
+}
+
 } // namespace

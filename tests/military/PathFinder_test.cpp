@@ -13,6 +13,7 @@ namespace {
 
 class PathFinderTest : public UnitWorldTest {
 protected:
+    void TransportRouteAroundAnEnemy(bool inHarbour);
     static std::vector<int> Ids(const CPathFinder& f) {
         std::vector<int> out;
         for (const CProvince* p : f) out.push_back(static_cast<int>(p - GetProvinceAt(0)));
@@ -507,23 +508,44 @@ TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
     EXPECT_FALSE(f.Search(army, 1, 2));
 }
 
+// The enemy comes into 2 as an army, or as a fleet in 2's harbour alone
+// (the province's own unit list stays empty).
 TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
+    for (const bool inHarbour : {false, true}) {
+        SCOPED_TRACE(inHarbour ? "a fleet in the harbour" : "an army");
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        TransportRouteAroundAnEnemy(inHarbour);
+    }
+}
+
+void PathFinderTest::TransportRouteAroundAnEnemy(bool inHarbour) {
     CCountry* c = Country(1);
     // 1 - 2 - 3 straight on; 1 - 4 - 5 - 3 round about, 5 also beside 2, so
-    // that provinces are reached more than once.
+    // that provinces are reached more than once. 2 has a port on sea 6,
+    // which no record leads to.
     const int at[][2] = {{100, 0}, {200, 0}, {300, 0}, {150, 100}, {250, 100}};
     for (int id = 1; id <= 5; ++id)
         Own(Prov(id, kTopologyPlains, at[id - 1][0], at[id - 1][1]), c);
+    Prov(6, kTopologyOcean, 200, 300);
+    MakePort(*GetProvince(2), 6);
     for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {4, 5}, {5, 3}, {2, 5}})
         Link(a, b);
     CArmy* army = MakeArmy(c, 1);
     CTransportPathFinder f;
     ASSERT_TRUE(f.Search(army, 1, 3));
     EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
-    // An enemy army comes into 2 between two searches.
+    // The enemy comes into 2 between two searches.
     CCountry* enemy = Country(2);
     War(c, enemy);
-    MakeArmy(enemy, 2);
+    if (inHarbour) {
+        MakeFleet(enemy, 2);
+        ASSERT_TRUE(ProvinceUnits(*GetProvince(2)) == nullptr ||
+                    ProvinceUnits(*GetProvince(2))->IsEmpty());
+        ASSERT_FALSE(HoldsNoUnit(*GetProvince(2)));
+    } else {
+        MakeArmy(enemy, 2);
+    }
     ASSERT_TRUE(f.Search(army, 1, 3));
     EXPECT_EQ(Ids(f), (std::vector<int>{4, 5, 3}));
     // Asked outside a search, the finder answers from the world as it is.
@@ -725,6 +747,14 @@ TEST_F(PathFinderTest, EntryTermsTellEveryFieldAndStandForTheAnswer) {
     const uint32_t base = army->EntryTerms(2);
     ASSERT_NE(base, 0u);
     EXPECT_EQ(army->EntryTerms(3), base);
+    // Where no unit stands the terms need no walk of the units.
+    EXPECT_EQ(fleet->EmptyProvinceEntryTerms(2), 0u);
+    EXPECT_EQ(army->EmptyProvinceEntryTerms(kProvinceLastId + 1), 0u);
+    EXPECT_EQ(army->EmptyProvinceEntryTerms(1002), 0u);
+    for (int id = 2; id <= 8; ++id) {
+        ASSERT_TRUE(HoldsNoUnit(*GetProvince(id)));
+        EXPECT_EQ(army->EmptyProvinceEntryTerms(id), army->EntryTerms(id)) << id;
+    }
     struct SCase {
         const char* name;
         void (*change)(CProvince&, CCountry*);
