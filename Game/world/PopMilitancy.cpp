@@ -82,6 +82,11 @@ ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
     return ReformEffectsFor(k, rows, popType);
 }
 
+// The lift of IsIssueDay, a multiple of 120 above -(id - day) for any id
+// and any day that is a remainder of 120.
+constexpr std::int64_t kIssueDayLift = std::int64_t{120} << 25;
+static_assert(kIssueDayLift > (std::int64_t{1} << 31) + 119);
+
 // The reform terms per pop type of the country of the open CPopStepScope.
 struct ReformTermsCache {
     const CCountry* country = nullptr;
@@ -106,6 +111,7 @@ struct ReformTermsCache {
     unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
+    std::int64_t liftedDay = 0;          // kIssueDayLift - dayCountMod120
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
@@ -606,6 +612,7 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
+    g_ReformCache.liftedDay = kIssueDayLift - g_ReformCache.dayCountMod120;
     g_ReformCache.banned = BannedTerm(country);
     for (int t = 0; t < kPopTypeCount; ++t) {
         g_ReformCache.militancyTax[t] = MilitancyTaxTerm(g_ReformCache.tax[t]);
@@ -697,15 +704,20 @@ void EnterProvince(CProvince* q) {
 
 // id % 120 == day for a day that is itself a remainder of 120 (-119..119),
 // without the division: the two agree where 120 divides id - day and id
-// lies on day's side of 0 (any id for day 0). There id - day does not
-// overflow; elsewhere its wrapped value is not looked at.
-inline bool IsIssueDay(int id, int day) {
-    const int d = static_cast<int>(static_cast<unsigned>(id) - static_cast<unsigned>(day));
-    if (d % 120 != 0) [[likely]]
+// lies on day's side of 0 (any id for day 0). The difference is taken in
+// 64 bits and lifted (by kIssueDayLift, from liftedDay, kIssueDayLift -
+// day) to a value above 0. 120 divides that d where 15 and 8 do: d times
+// the inverse of 15 (mod 2^64) is then d / 15, at most (2^64 - 1) / 15 with
+// its three low bits clear, which the rotation turns into a value of at
+// most (2^64 - 1) / 120; for any other d it is larger.
+inline bool IsIssueDay(int id, int day, std::int64_t liftedDay) {
+    constexpr std::uint64_t kInverse15 = 0xEEEEEEEEEEEEEEEFull;
+    static_assert(kInverse15 * 15u == 1u);
+    const auto d = static_cast<std::uint64_t>(std::int64_t{id} + liftedDay);
+    if (std::rotr(d * kInverse15, 3) > UINT64_MAX / 120) [[likely]]
         return false;
     return day == 0 || (id < 0) == (day < 0);
 }
-
 
 float EnteredNationalism() {
     ReformTermsCache& c = g_ReformCache;
@@ -803,7 +815,7 @@ template <class Kind, bool kNoCalls>
     // country does not accept (its nationalism), and those of a province
     // without owner.
     const bool slaveFreed = type == kPopSlaves && !c.slaves;
-    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120);
+    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120, c.liftedDay);
     if constexpr (kNoCalls) {
         if (slaveFreed || issueDay || (!accepted && !c.nationalismKnown) ||
             (!Kind::plain && c.ownerless)) [[unlikely]]

@@ -580,6 +580,27 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         pops[static_cast<std::size_t>(m) * 37 + 9]->SetId(
             CObjectId(kIdTypePop, today + kLaterDays - 120 * m));
     }
+    // Ids at the two ends of the range, whose difference from a day's
+    // remainder leaves 32 bits: near INT_MAX those whose remainder is the
+    // day's, near INT_MIN those whose wrapped difference 120 divides,
+    // though their own remainder is below 0.
+    {
+        std::size_t next = 20;
+        for (const int day : {today, (today + kLaterDays) % 120}) {
+            for (int o = 0; o < 240; ++o) {
+                const int high = std::numeric_limits<int>::max() - o;
+                const int low = std::numeric_limits<int>::min() + o;
+                const bool wraps =
+                    static_cast<int>(static_cast<unsigned>(low) - static_cast<unsigned>(day)) %
+                        120 ==
+                    0;
+                if (high % 120 == day) pops[next++]->SetId(CObjectId(kIdTypePop, high));
+                if (wraps) pops[next++]->SetId(CObjectId(kIdTypePop, low));
+            }
+        }
+        ASSERT_GT(next, 22u);
+        ASSERT_LT(next, 37u);
+    }
     const int startDay = poptest::g_Today.DayCount();
     const auto take = [&pops] {
         std::vector<PopState> out;
