@@ -301,10 +301,15 @@ struct SPopWalkSums {
     float acceptedSize = 0.0f;
     float consciousness = 0.0f;
     float militancy = 0.0f;
-    float sizeByType[kTypes] = {};
-    float effectiveSizeByType[kTypes] = {};
-    float consciousnessByType[kTypes] = {};
-    float militancyByType[kTypes] = {};
+    // A type's four sums side by side, so that a pop's four are added as
+    // one vector (each lane on its own).
+    struct TypeSums {
+        float size = 0.0f;
+        float effectiveSize = 0.0f;
+        float consciousness = 0.0f;
+        float militancy = 0.0f;
+    };
+    alignas(16) TypeSums byType[kTypes] = {};
     // What AddDailyContributions adds.
     float weightedPoints = 0.0f;
     float militaryPoints = 0.0f;

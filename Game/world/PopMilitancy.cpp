@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -942,13 +943,18 @@ inline int WalkSumsRow(int type) {
     ++w.count;
     ++sums.perType[t];
     w.size += size;
-    sums.sizeByType[t] += size;
     if (accepted) w.acceptedSize += size;
-    sums.consciousnessByType[t] += consciousness;
     w.consciousness += consciousness;
-    sums.militancyByType[t] += militancy;
     w.militancy += militancy;
-    sums.effectiveSizeByType[t] += effective;
+    // The type's four sums in one addition of four lanes, each the sum's
+    // own addition.
+    using Lanes = float __attribute__((vector_size(16)));
+    static_assert(sizeof(SPopWalkSums::TypeSums) == sizeof(Lanes));
+    void* const at = &sums.byType[t];
+    Lanes row;
+    std::memcpy(&row, at, sizeof row);
+    row += Lanes{size, effective, consciousness, militancy};
+    std::memcpy(at, &row, sizeof row);
     w.revolt += revolt;
 }
 

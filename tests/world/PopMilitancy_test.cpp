@@ -714,13 +714,13 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                     ++expected.count;
                     ++expected.perType[t];
                     expected.size += pop->size;
-                    expected.sizeByType[t] += pop->size;
+                    expected.byType[t].size += pop->size;
                     if (accepted) expected.acceptedSize += pop->size;
-                    expected.consciousnessByType[t] += pop->consciousness;
+                    expected.byType[t].consciousness += pop->consciousness;
                     expected.consciousness += pop->consciousness;
-                    expected.militancyByType[t] += pop->militancy;
+                    expected.byType[t].militancy += pop->militancy;
                     expected.militancy += pop->militancy;
-                    expected.effectiveSizeByType[t] +=
+                    expected.byType[t].effectiveSize +=
                         pop->GetEffectiveSize(inColony, accepted, citizenship);
                     expectedRevolt[i] += pop->GetRevoltRisk(*country, where, accepted);
                 }
@@ -759,14 +759,11 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
             EXPECT_EQ(bits(sums.*f), bits(expected.*f)) << where;
         for (int t = 0; t < kPopTypeCount; ++t) {
             EXPECT_EQ(sums.perType[t], expected.perType[t]) << where << " type " << t;
-            EXPECT_EQ(bits(sums.sizeByType[t]), bits(expected.sizeByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.effectiveSizeByType[t]), bits(expected.effectiveSizeByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.consciousnessByType[t]), bits(expected.consciousnessByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.militancyByType[t]), bits(expected.militancyByType[t]))
-                << where << " type " << t;
+            for (float SPopWalkSums::TypeSums::*f :
+                 {&SPopWalkSums::TypeSums::size, &SPopWalkSums::TypeSums::effectiveSize,
+                  &SPopWalkSums::TypeSums::consciousness, &SPopWalkSums::TypeSums::militancy})
+                EXPECT_EQ(bits(sums.byType[t].*f), bits(expected.byType[t].*f))
+                    << where << " type " << t;
         }
         // The walk did reach the rare branches.
         EXPECT_GT(expected.research, 0.0f);
