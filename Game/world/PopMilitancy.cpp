@@ -358,7 +358,9 @@ float ConsciousnessTaxTerm(float taxRate) {
     return t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
 }
 
-float MilitancyGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+// Inlined: the scope's start works out the terms of every ideology.
+[[gnu::always_inline]] inline float MilitancyGovernmentTerm(const CCountry& k, const CParty* party,
+                                                            int ideology) {
     switch (k.government) {
     case kDemocracy:
         return -0.2f * k.plurality;
@@ -377,7 +379,8 @@ float MilitancyGovernmentTerm(const CCountry& k, const CParty* party, int ideolo
     return 0.0f;
 }
 
-float ConsciousnessGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+[[gnu::always_inline]] inline float ConsciousnessGovernmentTerm(const CCountry& k,
+                                                                const CParty* party, int ideology) {
     bool applies = false;
     switch (k.government) {
     case kMonarchy:
@@ -587,8 +590,12 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_PartyCultureBitsSet = -1;
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    // TaxRate of every type, by its stratum.
     for (int t = 0; t < kPopTypeCount; ++t)
-        g_ReformCache.tax[t] = TaxRate(country, t);
+        g_ReformCache.tax[t] = IsRichPopType(t)     ? country.richTax
+                               : IsMiddlePopType(t) ? country.middleTax
+                               : IsPoorPopType(t)   ? country.poorTax
+                                                    : 0.0f;
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     if (const CParty* party = g_ReformCache.party) {
