@@ -21,6 +21,7 @@
 #include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
+#include "world/State.h"
 
 using namespace popsupport;
 
@@ -162,6 +163,9 @@ struct ReformTermsCache {
     float tariffByBits[4] = {};
     // What a primitive country's research is multiplied by (1 for others).
     float primitiveResearch = 1.0f;
+    bool primitive = false;
+    // A ruling party whose policies all fit the tables (WalkKind::fitParty).
+    bool fitParty = false;
     bool separatism = false;
     float revoltWarExhaustion = 0.0f;
     // The entered province of the walk and what its pops read of it; its
@@ -410,7 +414,7 @@ float WarExhaustionTerm(const CCountry& k) {
 
 // A quarter of the clergy of the province's state, before its sign.
 float ClergyTerm(const CProvince* q) {
-    return q != nullptr && q->state != nullptr ? StateClergymen(q->state) * 0.25f : 0.0f;
+    return q != nullptr && q->state != nullptr ? q->state->clergymen * 0.25f : 0.0f;
 }
 
 // The pop's terms that the rates and the tooltips share.
@@ -650,6 +654,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.economyLiteracy = Economy().literacy;
     g_ReformCache.economyMilitary = Economy().military;
     g_ReformCache.primitiveResearch = country.primitive ? 0.1f : 1.0f;
+    g_ReformCache.primitive = country.primitive;
+    g_ReformCache.fitParty = g_ReformCache.party != nullptr && g_ReformCache.partyPoliciesFit;
     g_ReformCache.slaves = country.slaves;
     const float h = country.tariff;
     g_ReformCache.tariff = h;
@@ -679,17 +685,19 @@ namespace {
 // The sign of the clergy term of each pop type (0: none).
 constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
 
+// What the walk reads of the province q (not null).
 void EnterProvince(CProvince* q) {
     ReformTermsCache& c = g_ReformCache;
+    const CState* const state = q->state;
     c.stepProvince = q;
-    c.colonial = q != nullptr && StateIsColony(q->state);
+    c.colonial = state != nullptr && state->IsColony();
     c.colonialPoints = c.colonial ? 0.25f : 1.0f;
     c.colonialSize = c.colonial ? 0.5f : 1.0f;
-    c.occupied = q != nullptr && q->owner != q->controller;
-    c.ownerless = q != nullptr && q->owner == nullptr;
+    c.occupied = q->owner != q->controller;
+    c.ownerless = q->owner == nullptr;
     c.nationalismKnown = false;
     c.clergyProvince = q;
-    c.clergy = ClergyTerm(q);
+    c.clergy = state != nullptr ? state->clergymen * 0.25f : 0.0f; // ClergyTerm
     // The provinces of a state share its clergy: the bases of the province
     // before stand where the clergy term is the same to the bit.
     const std::uint32_t clergyBits = std::bit_cast<std::uint32_t>(c.clergy);
@@ -706,7 +714,9 @@ void EnterProvince(CProvince* q) {
         }
     }
     c.province = q;
-    c.military = HasNonRebelUnits(q);
+    // Most provinces have no units: HasNonRebelUnits is asked only where
+    // there are some.
+    c.military = q->units != nullptr && HasNonRebelUnits(q);
     c.militaryTerm = c.military ? -0.2f : 0.0f;
 }
 
@@ -1043,9 +1053,10 @@ void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
 
 // The fast walk over the province's pops, each pop's step followed by its
 // sums. The scalar sums are kept in a local of their own, which the stores
-// to `sums` cannot reach. Answers the province's summed revolt risk.
+// to `sums` cannot reach. Answers the province's summed revolt risk. Kept
+// out of StepProvince, whose own frame then stays small.
 template <class Kind>
-float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+[[gnu::noinline]] float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
     // The pops whose step calls nothing are walked in a loop of their own,
     // whose sums stay in registers; each of the others ends that loop for
@@ -1089,20 +1100,11 @@ CPopStepScope::~CPopStepScope() {
 
 static_assert(SPopWalkSums::kTypes == kPopTypeCount);
 
-float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
-    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
-    EnterProvince(q);
-    const ReformTermsCache& c = g_ReformCache;
-    if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
-        const bool plain = !c.colonial && !c.occupied && !c.ownerless && c.primitiveResearch == 1.0f;
-        const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
-        if (plain) {
-            if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
-            return WalkProvincePops<true, false>(fitParty, q, k, sums);
-        }
-        if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
-        return WalkProvincePops<false, false>(fitParty, q, k, sums);
-    }
+namespace {
+
+// The walk of a province of another country than the scope's, or while the
+// accepted-culture cache holds another's: each pop's own calls.
+[[gnu::noinline]] float StepProvincePopByPop(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
     for (CPop* pop : q->pops) {
         float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
@@ -1122,6 +1124,24 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
     }
     StoreWalkScalars(w, sums);
     return w.revolt;
+}
+
+} // namespace
+
+float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
+    EnterProvince(q);
+    const ReformTermsCache& c = g_ReformCache;
+    if (c.country != &k || popsupport::detail::g_AcceptingCountry != &k) [[unlikely]]
+        return StepProvincePopByPop(q, k, sums);
+    const bool plain = !c.colonial && !c.occupied && !c.ownerless && !c.primitive;
+    const bool fitParty = c.fitParty;
+    if (plain) {
+        if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
+        return WalkProvincePops<true, false>(fitParty, q, k, sums);
+    }
+    if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
+    return WalkProvincePops<false, false>(fitParty, q, k, sums);
 }
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {

@@ -823,6 +823,76 @@ TEST_F(PopMilitancyTest, EachScopesWalkTakesItsOwnConsciousnessTerms) {
     province->state = nullptr;
 }
 
+// A province walked for another country than the scope's: each pop takes
+// its own step and sums under the country it is walked for, not under the
+// terms the scope took of its own.
+TEST_F(PopMilitancyTest, AWalkForAnotherCountryThanTheScopesTakesThatCountrysTerms) {
+    CCountry other(7);
+    other.government = 3;
+    other.plurality = 0.9f;
+    other.poorTax = 0.6f;
+    other.richTax = 0.05f;
+    other.warExhaustion = 4.0f;
+    other.spending[ACCOUNT_SOCIAL] = 0.2f;
+    country->poorTax = 0.1f;
+    CPop* pops[] = {&MakePop(kPopFarmers), &MakePop(kPopAristocrats, 0.8f), &MakePop(kPopOfficers)};
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto reset = [&pops] {
+        for (CPop* pop : pops) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+            pop->everydaySatisfaction = 0.3f;
+        }
+    };
+    reset();
+    SPopWalkSums expected;
+    float expectedRevolt = 0.0f;
+    for (CPop* pop : pops) {
+        const bool accepted = pop->AddDailyContributions(
+            other, province.get(), false, expected.weightedPoints, expected.militaryPoints,
+            expected.soldierShare, expected.officerShare, expected.research);
+        ++expected.count;
+        expected.size += pop->size;
+        expected.militancy += pop->militancy;
+        expected.consciousness += pop->consciousness;
+        expectedRevolt += pop->GetRevoltRisk(other, province.get(), accepted);
+    }
+    std::vector<float> levels;
+    for (const CPop* pop : pops) {
+        levels.push_back(pop->militancy);
+        levels.push_back(pop->consciousness);
+    }
+
+    for (CCountry* walkedFor : {&other, country.get()}) {
+        reset();
+        SPopWalkSums sums;
+        float revolt;
+        {
+            CPopStepScope scope(*country);
+            revolt = scope.StepProvince(province.get(), *walkedFor, sums);
+        }
+        std::vector<float> walked;
+        for (const CPop* pop : pops) {
+            walked.push_back(pop->militancy);
+            walked.push_back(pop->consciousness);
+        }
+        if (walkedFor == country.get()) {
+            // The scope's own country: other terms, other levels.
+            EXPECT_NE(walked, levels);
+            continue;
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(bits(walked[i]), bits(levels[i])) << i;
+        EXPECT_EQ(sums.count, expected.count);
+        for (float SPopWalkSums::*f :
+             {&SPopWalkSums::size, &SPopWalkSums::consciousness, &SPopWalkSums::militancy,
+              &SPopWalkSums::weightedPoints, &SPopWalkSums::militaryPoints,
+              &SPopWalkSums::officerShare, &SPopWalkSums::research})
+            EXPECT_EQ(bits(sums.*f), bits(expected.*f));
+        EXPECT_EQ(bits(revolt), bits(expectedRevolt));
+    }
+}
+
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
     country->poorTax = 0.23f;
     CPop& pop = MakePop(kPopCraftsmen);
