@@ -167,6 +167,38 @@ void CopyFields(CPrice& to, const CPrice& from) {
     std::memcpy(to.goods, from.goods, sizeof to.goods);
 }
 
+// The country's border neighbours in index order, until F (given the
+// index) answers true; whether it did. Few countries are neighbours: the
+// flags are read eight at a time, a run of 32 without any passed over at
+// once, and only the set ones are visited.
+template <class F> bool ForEachBorderNeighbour(const CCountry& c, F f) {
+    const bool* flagsOf = c.borderNeighbours;
+    auto visit = [&](int at, std::uint64_t flags) {
+        while (flags) {
+            const int k = std::countr_zero(flags) / 8;
+            flags &= ~(std::uint64_t{0xFF} << (8 * k));
+            if (flagsOf[at + k] && f(at + k)) return true;
+        }
+        return false;
+    };
+    int i = 0;
+    for (; i + 32 <= kCountryCount; i += 32) {
+        std::uint64_t flags[4];
+        std::memcpy(flags, &flagsOf[i], sizeof flags);
+        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
+        for (int w = 0; w < 4; ++w)
+            if (visit(i + 8 * w, flags[w])) return true;
+    }
+    for (; i + 8 <= kCountryCount; i += 8) {
+        std::uint64_t flags = 0;
+        std::memcpy(&flags, &flagsOf[i], 8);
+        if (visit(i, flags)) return true;
+    }
+    for (; i < kCountryCount; ++i)
+        if (flagsOf[i] && f(i)) return true;
+    return false;
+}
+
 } // namespace
 
 namespace {
@@ -400,12 +432,12 @@ bool IsOutpacedByRival(const CCountry& c) {
     if (c.IsGreatPower())
         for (int i = 0; i < std::min(kGreatPowers, size); ++i)
             if (isRival(GetCountryByIndex(ranking[i].country))) return true;
-    for (int i = 0; i < size; ++i) {
-        const int index = ranking[i].country;
-        if (index < 0 || index >= kCountryCount || !c.borderNeighbours[index]) continue;
-        if (isRival(GetCountryByIndex(index))) return true;
-    }
-    return false;
+    // A neighbour anywhere in the ranking: the answer is the same whatever
+    // order the neighbours are asked in, so they are taken by their flags,
+    // and the ranking is asked only whether it holds each.
+    return ForEachBorderNeighbour(c, [&](int index) {
+        return GetRankPosition(RANKING_TOTAL, index) < size && isRival(GetCountryByIndex(index));
+    });
 }
 
 void AIModeOverrule(CCountry& c) {

@@ -132,6 +132,36 @@ TEST_F(AIModeTest, ANeighbourOutpaces) {
     EXPECT_TRUE(IsOutpacedByRival(*a));
 }
 
+// A stronger neighbour outpaces at any index, at the edges of the runs of
+// flags read together too, but only while the ranking holds it somewhere
+// (first, last or between); a stronger country that is no neighbour never.
+TEST_F(AIModeTest, ANeighbourOutpacesOnlyWhileTheRankingHoldsIt) {
+    a->militaryScore = 100.0f;
+    const int indices[] = {0, 1, 7, 8, 31, 32, 63, 64, 255, 256, 288, 295};
+    for (int i : indices)
+        if (!GetCountryByIndex(i)) CCountry::Create(i);
+    // The table filled with one other country: a is no great power.
+    constexpr int kFiller = 200;
+    for (int i = 0; i < kCountryCount; ++i)
+        SetRankingEntry(RANKING_TOTAL, i, kFiller, 1.0f);
+    ASSERT_FALSE(a->IsGreatPower());
+    for (int i : indices) {
+        if (i == a->GetIndex()) continue;
+        SCOPED_TRACE(i);
+        GetCountryByIndex(i)->militaryScore = 90.0f;
+        EXPECT_FALSE(IsOutpacedByRival(*a)) << "not a neighbour";
+        a->borderNeighbours[i] = true;
+        EXPECT_FALSE(IsOutpacedByRival(*a)) << "not ranked";
+        for (int position : {0, 150, kCountryCount - 1}) {
+            SetRankingEntry(RANKING_TOTAL, position, i, 1.0f);
+            EXPECT_TRUE(IsOutpacedByRival(*a)) << "ranked at " << position;
+            SetRankingEntry(RANKING_TOTAL, position, kFiller, 1.0f);
+        }
+        GetCountryByIndex(i)->militaryScore = 0.0f;
+        a->borderNeighbours[i] = false;
+    }
+}
+
 // A hold answers its country's preferences as the query gave them when it
 // was made, asks the query for every other country, gives the outer hold's
 // country back when an inner one ends, and leaves nothing behind.
