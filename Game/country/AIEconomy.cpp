@@ -167,38 +167,6 @@ void CopyFields(CPrice& to, const CPrice& from) {
     std::memcpy(to.goods, from.goods, sizeof to.goods);
 }
 
-// The country's border neighbours in index order, until F (given the
-// index) answers true; whether it did. Few countries are neighbours: the
-// flags are read eight at a time, a run of 32 without any passed over at
-// once, and only the set ones are visited.
-template <class F> bool ForEachBorderNeighbour(const CCountry& c, F f) {
-    const bool* flagsOf = c.borderNeighbours;
-    auto visit = [&](int at, std::uint64_t flags) {
-        while (flags) {
-            const int k = std::countr_zero(flags) / 8;
-            flags &= ~(std::uint64_t{0xFF} << (8 * k));
-            if (flagsOf[at + k] && f(at + k)) return true;
-        }
-        return false;
-    };
-    int i = 0;
-    for (; i + 32 <= kCountryCount; i += 32) {
-        std::uint64_t flags[4];
-        std::memcpy(flags, &flagsOf[i], sizeof flags);
-        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
-        for (int w = 0; w < 4; ++w)
-            if (visit(i + 8 * w, flags[w])) return true;
-    }
-    for (; i + 8 <= kCountryCount; i += 8) {
-        std::uint64_t flags = 0;
-        std::memcpy(&flags, &flagsOf[i], 8);
-        if (visit(i, flags)) return true;
-    }
-    for (; i < kCountryCount; ++i)
-        if (flagsOf[i] && f(i)) return true;
-    return false;
-}
-
 } // namespace
 
 namespace {
@@ -364,6 +332,43 @@ std::span<const int> OwnedProvinceIds(const CCountry& c) {
 
 namespace {
 
+struct SNeighbourIndices {
+    const CCountry* country = nullptr;
+    bool made = false;
+    bool flags[kCountryCount] = {};
+    std::vector<int> indices;
+};
+std::vector<SNeighbourIndices> g_NeighbourIndices; // by country index
+
+// The set flags' indices, ascending.
+void ListSetFlags(const bool (&flags)[kCountryCount], std::vector<int>& out) {
+    out.clear();
+    for (int i = 0; i < kCountryCount; ++i)
+        if (flags[i]) out.push_back(i);
+}
+
+} // namespace
+
+std::span<const int> BorderNeighbourIndices(const CCountry& c) {
+    const int index = c.GetIndex();
+    if (index < 0 || index >= kCountryCount) {
+        static std::vector<int> unkept;
+        ListSetFlags(c.borderNeighbours, unkept);
+        return unkept;
+    }
+    if (g_NeighbourIndices.empty()) g_NeighbourIndices.resize(kCountryCount);
+    SNeighbourIndices& m = g_NeighbourIndices[static_cast<size_t>(index)];
+    if (!m.made || m.country != &c || std::memcmp(m.flags, c.borderNeighbours, sizeof m.flags) != 0) {
+        std::memcpy(m.flags, c.borderNeighbours, sizeof m.flags);
+        ListSetFlags(m.flags, m.indices);
+        m.country = &c;
+        m.made = true;
+    }
+    return m.indices;
+}
+
+namespace {
+
 // The date held while RunComputerEconomy runs.
 bool g_TodayHeld = false;
 CDate g_HeldToday;
@@ -433,11 +438,11 @@ bool IsOutpacedByRival(const CCountry& c) {
         for (int i = 0; i < std::min(kGreatPowers, size); ++i)
             if (isRival(GetCountryByIndex(ranking[i].country))) return true;
     // A neighbour anywhere in the ranking: the answer is the same whatever
-    // order the neighbours are asked in, so they are taken by their flags,
+    // order the neighbours are asked in, so they are taken in index order,
     // and the ranking is asked only whether it holds each.
-    return ForEachBorderNeighbour(c, [&](int index) {
-        return GetRankPosition(RANKING_TOTAL, index) < size && isRival(GetCountryByIndex(index));
-    });
+    for (int index : BorderNeighbourIndices(c))
+        if (GetRankPosition(RANKING_TOTAL, index) < size && isRival(GetCountryByIndex(index))) return true;
+    return false;
 }
 
 void AIModeOverrule(CCountry& c) {
@@ -569,31 +574,8 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = LargerAmount(b, m * factor);
     };
-    // Few countries are neighbours: the flags are read eight at a time, a
-    // run of 32 without any passed over at once, and only the set ones are
-    // visited, in index order.
-    auto visit = [&](int at, std::uint64_t flags) {
-        while (flags) {
-            const int k = std::countr_zero(flags) / 8;
-            flags &= ~(std::uint64_t{0xFF} << (8 * k));
-            if (c.borderNeighbours[at + k]) neighbour(at + k);
-        }
-    };
-    int i = 0;
-    for (; i + 32 <= kCountryCount; i += 32) {
-        std::uint64_t flags[4];
-        std::memcpy(flags, &c.borderNeighbours[i], sizeof flags);
-        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
-        for (int w = 0; w < 4; ++w)
-            visit(i + 8 * w, flags[w]);
-    }
-    for (; i + 8 <= kCountryCount; i += 8) {
-        std::uint64_t flags = 0;
-        std::memcpy(&flags, &c.borderNeighbours[i], 8);
-        visit(i, flags);
-    }
-    for (; i < kCountryCount; ++i)
-        if (c.borderNeighbours[i]) neighbour(i);
+    for (int i : BorderNeighbourIndices(c))
+        neighbour(i);
     b = LargerAmount(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);

@@ -701,6 +701,36 @@ TEST_F(AIStagesTest, TheOwnedProvinceArrayFollowsTheList) {
     EXPECT_TRUE(same(*a));
 }
 
+// The stages' neighbour indices are the flags as they are now: after flags
+// are set and cleared (at both ends of the table too), and for another
+// country made at the same index.
+TEST_F(AIStagesTest, TheNeighbourIndicesFollowTheFlags) {
+    auto same = [](const CCountry& c) {
+        std::vector<int> set;
+        for (int i = 0; i < kCountryCount; ++i)
+            if (c.borderNeighbours[i]) set.push_back(i);
+        const std::span<const int> indices = BorderNeighbourIndices(c);
+        return std::vector<int>(indices.begin(), indices.end()) == set;
+    };
+    EXPECT_TRUE(same(*a));
+    for (int i : {5, 0, kCountryCount - 1, 40}) {
+        a->borderNeighbours[i] = true;
+        EXPECT_TRUE(same(*a)) << "set " << i;
+    }
+    for (int i : {0, 40, kCountryCount - 1}) {
+        a->borderNeighbours[i] = false;
+        EXPECT_TRUE(same(*a)) << "cleared " << i;
+    }
+    EXPECT_TRUE(same(*b));
+    {
+        CCountry other(a->GetIndex());
+        EXPECT_TRUE(same(other));
+        other.borderNeighbours[7] = true;
+        EXPECT_TRUE(same(other));
+    }
+    EXPECT_TRUE(same(*a));
+}
+
 // ---- Pops
 
 TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
