@@ -4,6 +4,7 @@
 #include "country/AIEconomy.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <initializer_list>
@@ -626,25 +627,38 @@ void AIPlanForceMix(CCountry& c) {
     // and those of the units, as the unit list keeps them by type. The
     // replaced types' divisions are not counted (their queued count stays
     // as it was), and their ships add to the navy wanted.
+    // Each type's count or nothing by a mask of its bit, so that the sums
+    // need no branch per type: the counts are whole numbers, their order free.
+    static constexpr auto kTypeBits = [] {
+        std::array<UnitTypeMask, kTypes> bits{};
+        for (int t = 0; t < kTypes; ++t)
+            bits[t] = Bit(t);
+        return bits;
+    }();
     int planned[kTypes] = {};
-    int land = 0, naval = 0, obsoleteShips = 0;
+    int divisions[kTypes], kept[kTypes], counted[kTypes];
     for (int t = 0; t < kTypes; ++t) {
-        const int n = c.units.DivisionsOfType(t);
-        if (prefs.resetCount) {
+        divisions[t] = c.units.DivisionsOfType(t);
+        kept[t] = (replaced & kTypeBits[t]) == 0 ? -1 : 0; // all ones unless replaced
+    }
+    if (prefs.resetCount) {
+        for (int t = 0; t < kTypes; ++t) {
             s.unitsQueued[t] = 0;
-            s.unitsCounted[t] = obsolete(t) ? 0 : n;
-        } else if (!obsolete(t)) {
-            s.unitsCounted[t] = s.unitsQueued[t];
+            s.unitsCounted[t] = divisions[t] & kept[t];
+            counted[t] = divisions[t];
         }
-        if (obsolete(t)) {
-            if (t >= 4) obsoleteShips += n;
-            continue;
+    } else {
+        for (int t = 0; t < kTypes; ++t) {
+            if (kept[t]) s.unitsCounted[t] = s.unitsQueued[t];
+            counted[t] = s.unitsQueued[t] + divisions[t];
         }
-        const int counted = (prefs.resetCount ? 0 : s.unitsQueued[t]) + n;
-        if (t <= 3)
-            land += counted;
-        else
-            naval += counted;
+    }
+    int land = 0, naval = 0, obsoleteShips = 0;
+    for (int t = 0; t < 4; ++t)
+        land += counted[t] & kept[t];
+    for (int t = 4; t < kTypes; ++t) {
+        naval += counted[t] & kept[t];
+        obsoleteShips += divisions[t] & ~kept[t];
     }
     s.landDivisionCount = land;
     s.navalDivisionCount = naval;
