@@ -3,6 +3,7 @@
 // reforms and colonisation, each on a small fixture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -501,6 +502,47 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
     };
     EXPECT_EQ(keepAfter("fort = { opium = 2 }\nmission = { opium = 5 tea = 1 }\n"), std::pair(5.0f, 1.0f));
     EXPECT_EQ(keepAfter("fort = { opium = 3 }\n"), std::pair(3.0f, 0.0f));
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
+}
+
+// The project prices meet the reserves of machine parts and convoys kept
+// before them: each of those goods keeps the larger of the two, and the
+// table read again changes them too.
+TEST_F(AITradeTest, TheProjectReservesMeetThePartsAndConvoyReserves) {
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int goods[] = {GoodsFromKeyword(KW_machine_parts), GoodsFromKeyword(KW_clipper_convoy),
+                         GoodsFromKeyword(KW_steamer_convoy)};
+    a->primitive = false;
+    for (int g : goods) {
+        a->stock[g] = 0.0f;
+        a->aiEconomy.goodsRequired.goods[g] = 0.0f;
+    }
+    using Keeps = std::array<float, 3>;
+    auto keepAfter = [&](const std::string& prices) {
+        folder.write("db/economy/projects-cost.txt", prices);
+        LoadProjectTables();
+        AutoTrade(*a);
+        Keeps keeps;
+        for (size_t k = 0; k < keeps.size(); ++k)
+            keeps[k] = a->aiEconomy.goodsToKeep.goods[goods[k]];
+        return keeps;
+    };
+    const Keeps none = keepAfter("");
+    EXPECT_EQ(none[0], 40.0f); // the parts reserve without their factories
+    const struct {
+        const char* prices;
+        Keeps keeps;
+    } cases[] = {
+        {"mission = { machine_parts = 10 }\n", none},
+        {"fort = { machine_parts = 70 clipper_convoy = 2 }\nmission = { steamer_convoy = 3 }\n",
+         {70.0f, std::fmax(none[1], 2.0f), std::fmax(none[2], 3.0f)}},
+        {"fort = { opium = 3 }\n", none},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(keepAfter(k.prices), k.keeps) << k.prices;
     folder.write("db/economy/projects-cost.txt", "");
     LoadProjectTables();
     platform::setGameFolder({});
