@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -348,24 +349,45 @@ void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
 
 // The largest amount of each good over the project kinds' prices, taken in
 // kind order as the reserves would take them one after the other (the
-// larger of two equal amounts being the later, as with each price alone).
-// Kept while the price records stand as they were read.
-const CPrice& LargestProjectPrices() {
-    static CPrice largest;
+// larger of two equal amounts being the later, as with each price alone),
+// and the reserves that leaves of reserves of nothing (each good the larger
+// of 0 and that amount). Kept while the price records stand as they were
+// read.
+struct SLargestProjectPrices {
+    CPrice largest;
+    CPrice overNothing;
+};
+
+const SLargestProjectPrices& LargestProjectPrices() {
+    static SLargestProjectPrices prices;
     static unsigned version = 0;
     static bool valid = false;
-    if (valid && version == ProjectPriceVersion()) return largest;
+    if (valid && version == ProjectPriceVersion()) return prices;
     for (int g = 0; g < CPrice::kGoods; ++g) {
         float m = ProjectPriceEntry(0).goods[g];
         for (int k = 1; k < kProjectKindCount; ++k)
             m = LargerAmount(m, ProjectPriceEntry(k).goods[g]);
-        largest.goods[g] = m;
+        prices.largest.goods[g] = m;
+        prices.overNothing.goods[g] = LargerAmount(0.0f, m);
     }
     version = ProjectPriceVersion();
     valid = true;
-    return largest;
+    return prices;
 }
 
+// AtLeast(reserves, the largest project prices) for reserves of nothing but
+// the machine parts and the two convoy goods: every other good comes to the
+// kept answer for nothing.
+void AtLeastLargestProjectPrices(CPrice& reserves) {
+    const SLargestProjectPrices& prices = LargestProjectPrices();
+    constexpr int kOwn[] = {kGoodMachineParts, kGoodsClipperConvoy, kGoodsSteamerConvoy};
+    float own[std::size(kOwn)];
+    for (size_t k = 0; k < std::size(kOwn); ++k)
+        own[k] = reserves.goods[kOwn[k]];
+    std::memcpy(reserves.goods, prices.overNothing.goods, sizeof reserves.goods);
+    for (size_t k = 0; k < std::size(kOwn); ++k)
+        reserves.goods[kOwn[k]] = LargerAmount(own[k], prices.largest.goods[kOwn[k]]);
+}
 
 // The buy order of a good that runs short: up to the larger of the keep and
 // four days' need, within the money left (which it takes). Written into
@@ -507,7 +529,7 @@ void AutoTrade(CCountry& c) {
     const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
     reserves.goods[kGoodsClipperConvoy] = LargerAmount(reserves.goods[kGoodsClipperConvoy], convoys);
     reserves.goods[kGoodsSteamerConvoy] = LargerAmount(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
-    if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
+    if (!c.primitive) AtLeastLargestProjectPrices(reserves);
     // What one more unit and one division extra would take, while the
     // country may still want them: a human country always, a computer
     // country while its force plan (made earlier in the day) is short of

@@ -4,7 +4,7 @@
 #include "country/AIEconomy.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <cstdarg>
@@ -332,6 +332,43 @@ std::span<const int> OwnedProvinceIds(const CCountry& c) {
 
 namespace {
 
+struct SNeighbourIndices {
+    const CCountry* country = nullptr;
+    bool made = false;
+    bool flags[kCountryCount] = {};
+    std::vector<int> indices;
+};
+std::vector<SNeighbourIndices> g_NeighbourIndices; // by country index
+
+// The set flags' indices, ascending.
+void ListSetFlags(const bool (&flags)[kCountryCount], std::vector<int>& out) {
+    out.clear();
+    for (int i = 0; i < kCountryCount; ++i)
+        if (flags[i]) out.push_back(i);
+}
+
+} // namespace
+
+std::span<const int> BorderNeighbourIndices(const CCountry& c) {
+    const int index = c.GetIndex();
+    if (index < 0 || index >= kCountryCount) {
+        static std::vector<int> unkept;
+        ListSetFlags(c.borderNeighbours, unkept);
+        return unkept;
+    }
+    if (g_NeighbourIndices.empty()) g_NeighbourIndices.resize(kCountryCount);
+    SNeighbourIndices& m = g_NeighbourIndices[static_cast<size_t>(index)];
+    if (!m.made || m.country != &c || std::memcmp(m.flags, c.borderNeighbours, sizeof m.flags) != 0) {
+        std::memcpy(m.flags, c.borderNeighbours, sizeof m.flags);
+        ListSetFlags(m.flags, m.indices);
+        m.country = &c;
+        m.made = true;
+    }
+    return m.indices;
+}
+
+namespace {
+
 // The date held while RunComputerEconomy runs.
 bool g_TodayHeld = false;
 CDate g_HeldToday;
@@ -400,11 +437,11 @@ bool IsOutpacedByRival(const CCountry& c) {
     if (c.IsGreatPower())
         for (int i = 0; i < std::min(kGreatPowers, size); ++i)
             if (isRival(GetCountryByIndex(ranking[i].country))) return true;
-    for (int i = 0; i < size; ++i) {
-        const int index = ranking[i].country;
-        if (index < 0 || index >= kCountryCount || !c.borderNeighbours[index]) continue;
-        if (isRival(GetCountryByIndex(index))) return true;
-    }
+    // A neighbour anywhere in the ranking: the answer is the same whatever
+    // order the neighbours are asked in, so they are taken in index order,
+    // and the ranking is asked only whether it holds each.
+    for (int index : BorderNeighbourIndices(c))
+        if (GetRankPosition(RANKING_TOTAL, index) < size && isRival(GetCountryByIndex(index))) return true;
     return false;
 }
 
@@ -537,31 +574,8 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = LargerAmount(b, m * factor);
     };
-    // Few countries are neighbours: the flags are read eight at a time, a
-    // run of 32 without any passed over at once, and only the set ones are
-    // visited, in index order.
-    auto visit = [&](int at, std::uint64_t flags) {
-        while (flags) {
-            const int k = std::countr_zero(flags) / 8;
-            flags &= ~(std::uint64_t{0xFF} << (8 * k));
-            if (c.borderNeighbours[at + k]) neighbour(at + k);
-        }
-    };
-    int i = 0;
-    for (; i + 32 <= kCountryCount; i += 32) {
-        std::uint64_t flags[4];
-        std::memcpy(flags, &c.borderNeighbours[i], sizeof flags);
-        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
-        for (int w = 0; w < 4; ++w)
-            visit(i + 8 * w, flags[w]);
-    }
-    for (; i + 8 <= kCountryCount; i += 8) {
-        std::uint64_t flags = 0;
-        std::memcpy(&flags, &c.borderNeighbours[i], 8);
-        visit(i, flags);
-    }
-    for (; i < kCountryCount; ++i)
-        if (c.borderNeighbours[i]) neighbour(i);
+    for (int i : BorderNeighbourIndices(c))
+        neighbour(i);
     b = LargerAmount(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);
@@ -612,25 +626,38 @@ void AIPlanForceMix(CCountry& c) {
     // and those of the units, as the unit list keeps them by type. The
     // replaced types' divisions are not counted (their queued count stays
     // as it was), and their ships add to the navy wanted.
+    // Each type's count or nothing by a mask of its bit, so that the sums
+    // need no branch per type: the counts are whole numbers, their order free.
+    static constexpr auto kTypeBits = [] {
+        std::array<UnitTypeMask, kTypes> bits{};
+        for (int t = 0; t < kTypes; ++t)
+            bits[t] = Bit(t);
+        return bits;
+    }();
     int planned[kTypes] = {};
-    int land = 0, naval = 0, obsoleteShips = 0;
+    int divisions[kTypes], kept[kTypes], counted[kTypes];
     for (int t = 0; t < kTypes; ++t) {
-        const int n = c.units.DivisionsOfType(t);
-        if (prefs.resetCount) {
+        divisions[t] = c.units.DivisionsOfType(t);
+        kept[t] = (replaced & kTypeBits[t]) == 0 ? -1 : 0; // all ones unless replaced
+    }
+    if (prefs.resetCount) {
+        for (int t = 0; t < kTypes; ++t) {
             s.unitsQueued[t] = 0;
-            s.unitsCounted[t] = obsolete(t) ? 0 : n;
-        } else if (!obsolete(t)) {
-            s.unitsCounted[t] = s.unitsQueued[t];
+            s.unitsCounted[t] = divisions[t] & kept[t];
+            counted[t] = divisions[t];
         }
-        if (obsolete(t)) {
-            if (t >= 4) obsoleteShips += n;
-            continue;
+    } else {
+        for (int t = 0; t < kTypes; ++t) {
+            if (kept[t]) s.unitsCounted[t] = s.unitsQueued[t];
+            counted[t] = s.unitsQueued[t] + divisions[t];
         }
-        const int counted = (prefs.resetCount ? 0 : s.unitsQueued[t]) + n;
-        if (t <= 3)
-            land += counted;
-        else
-            naval += counted;
+    }
+    int land = 0, naval = 0, obsoleteShips = 0;
+    for (int t = 0; t < 4; ++t)
+        land += counted[t] & kept[t];
+    for (int t = 4; t < kTypes; ++t) {
+        naval += counted[t] & kept[t];
+        obsoleteShips += divisions[t] & ~kept[t];
     }
     s.landDivisionCount = land;
     s.navalDivisionCount = naval;

@@ -97,6 +97,11 @@ void AIBuildForts(CCountry& c);
 // country with the list's change stamp. The array is the list as it was
 // when asked: a walk that may change the list walks the list itself.
 std::span<const int> OwnedProvinceIds(const CCountry& c);
+// The indices of the country's border neighbours (its set flags), ascending:
+// the force plan and the rival test read them every day, and the flags
+// change far more rarely. Kept per country with a copy of the flags it was
+// made from.
+std::span<const int> BorderNeighbourIndices(const CCountry& c);
 
 // Today's date for the stages: while the computer economy of a country runs
 // it is taken once for all of them (the date cannot move within), else

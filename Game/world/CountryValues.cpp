@@ -190,12 +190,12 @@ void CCountry::DailyPopAndBudgetStep() {
     static_assert(kPopTypeSlots == SPopWalkSums::kTypes);
     totalPopulation = sums.size;
     acceptedPopulation = sums.acceptedSize;
-    std::copy(std::begin(sums.sizeByType), std::end(sums.sizeByType), popSizeByType);
-    std::copy(std::begin(sums.effectiveSizeByType), std::end(sums.effectiveSizeByType),
-              effectiveSizeByType);
-    std::copy(std::begin(sums.consciousnessByType), std::end(sums.consciousnessByType),
-              consciousnessByType);
-    std::copy(std::begin(sums.militancyByType), std::end(sums.militancyByType), militancyByType);
+    for (int t = 0; t < kPopTypeSlots; ++t) {
+        popSizeByType[t] = sums.byType[t].size;
+        effectiveSizeByType[t] = sums.byType[t].effectiveSize;
+        consciousnessByType[t] = sums.byType[t].consciousness;
+        militancyByType[t] = sums.byType[t].militancy;
+    }
     averageConsciousness = sums.consciousness;
     averageMilitancy = sums.militancy;
     float e = sums.weightedPoints, m = sums.militaryPoints, officers = sums.officerShare,

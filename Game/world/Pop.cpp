@@ -32,8 +32,7 @@ namespace {
 
 int g_PopIdCounter = 1;
 
-constexpr float kResearchWeight[kPopTypeCount] = {1.0f, 1.5f, 2.0f, 1.5f, 2.0f,
-                                                  0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+static_assert(kPopResearchWeights == kPopTypeCount);
 
 // Factory types a capitalist prefers; the others it builds only when their
 // inputs are at hand.
@@ -61,10 +60,6 @@ bool InColonialState(const CProvince* province) {
 }
 
 } // namespace
-
-float PopResearchWeight(int type) {
-    return type >= 0 && type < kPopTypeCount ? kResearchWeight[type] : 0.0f;
-}
 
 int GetPopIdCounter() {
     return g_PopIdCounter;
@@ -133,7 +128,7 @@ float CPop::GetResearchContribution(const CCountry& country) const {
 
 float CPop::GetResearchContribution(const CCountry& country, bool accepted) const {
     if (!accepted || type < 0 || type >= kPopTypeCount) return 0.0f;
-    float r = country.popResearchMod[type] * country.educationModifier * kResearchWeight[type] *
+    float r = country.popResearchMod[type] * country.educationModifier * kPopResearchWeight[type] *
               size * (0.75f * country.literacy + 0.75f);
     if (country.primitive) r *= 0.1f;
     return r;

@@ -42,7 +42,12 @@ inline bool IsPoorPopType(int type) {
 constexpr float kPopRichCash = 100.0f;
 
 // The research weight of a pop type (0 for slaves and values out of range).
-float PopResearchWeight(int type);
+inline constexpr int kPopResearchWeights = 10; // one per pop type
+inline constexpr float kPopResearchWeight[kPopResearchWeights] = {1.0f, 1.5f, 2.0f, 1.5f, 2.0f,
+                                                                  0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+inline float PopResearchWeight(int type) {
+    return type >= 0 && type < kPopResearchWeights ? kPopResearchWeight[type] : 0.0f;
+}
 // What a culture the country does not accept does to a pop's effective size
 // under its ruling party's citizenship policy: 0.5, 0.66 or 0.75, or 1 for
 // any other policy or without a ruling party.
@@ -301,10 +306,15 @@ struct SPopWalkSums {
     float acceptedSize = 0.0f;
     float consciousness = 0.0f;
     float militancy = 0.0f;
-    float sizeByType[kTypes] = {};
-    float effectiveSizeByType[kTypes] = {};
-    float consciousnessByType[kTypes] = {};
-    float militancyByType[kTypes] = {};
+    // A type's four sums side by side, so that a pop's four are added as
+    // one vector (each lane on its own).
+    struct TypeSums {
+        float size = 0.0f;
+        float effectiveSize = 0.0f;
+        float consciousness = 0.0f;
+        float militancy = 0.0f;
+    };
+    alignas(16) TypeSums byType[kTypes] = {};
     // What AddDailyContributions adds.
     float weightedPoints = 0.0f;
     float militaryPoints = 0.0f;

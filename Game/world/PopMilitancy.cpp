@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
+#include "world/State.h"
 
 using namespace popsupport;
 
@@ -82,6 +84,11 @@ ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
     return ReformEffectsFor(k, rows, popType);
 }
 
+// The lift of IsIssueDay, a multiple of 120 above -(id - day) for any id
+// and any day that is a remainder of 120.
+constexpr std::int64_t kIssueDayLift = std::int64_t{120} << 25;
+static_assert(kIssueDayLift > (std::int64_t{1} << 31) + 119);
+
 // The reform terms per pop type of the country of the open CPopStepScope.
 struct ReformTermsCache {
     const CCountry* country = nullptr;
@@ -106,6 +113,7 @@ struct ReformTermsCache {
     unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
+    std::int64_t liftedDay = 0;          // kIssueDayLift - dayCountMod120
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
@@ -155,6 +163,9 @@ struct ReformTermsCache {
     float tariffByBits[4] = {};
     // What a primitive country's research is multiplied by (1 for others).
     float primitiveResearch = 1.0f;
+    bool primitive = false;
+    // A ruling party whose policies all fit the tables (WalkKind::fitParty).
+    bool fitParty = false;
     bool separatism = false;
     float revoltWarExhaustion = 0.0f;
     // The entered province of the walk and what its pops read of it; its
@@ -351,7 +362,9 @@ float ConsciousnessTaxTerm(float taxRate) {
     return t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
 }
 
-float MilitancyGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+// Inlined: the scope's start works out the terms of every ideology.
+[[gnu::always_inline]] inline float MilitancyGovernmentTerm(const CCountry& k, const CParty* party,
+                                                            int ideology) {
     switch (k.government) {
     case kDemocracy:
         return -0.2f * k.plurality;
@@ -370,7 +383,8 @@ float MilitancyGovernmentTerm(const CCountry& k, const CParty* party, int ideolo
     return 0.0f;
 }
 
-float ConsciousnessGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+[[gnu::always_inline]] inline float ConsciousnessGovernmentTerm(const CCountry& k,
+                                                                const CParty* party, int ideology) {
     bool applies = false;
     switch (k.government) {
     case kMonarchy:
@@ -400,7 +414,7 @@ float WarExhaustionTerm(const CCountry& k) {
 
 // A quarter of the clergy of the province's state, before its sign.
 float ClergyTerm(const CProvince* q) {
-    return q != nullptr && q->state != nullptr ? StateClergymen(q->state) * 0.25f : 0.0f;
+    return q != nullptr && q->state != nullptr ? q->state->clergymen * 0.25f : 0.0f;
 }
 
 // The pop's terms that the rates and the tooltips share.
@@ -580,8 +594,12 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_PartyCultureBitsSet = -1;
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    // TaxRate of every type, by its stratum.
     for (int t = 0; t < kPopTypeCount; ++t)
-        g_ReformCache.tax[t] = TaxRate(country, t);
+        g_ReformCache.tax[t] = IsRichPopType(t)     ? country.richTax
+                               : IsMiddlePopType(t) ? country.middleTax
+                               : IsPoorPopType(t)   ? country.poorTax
+                                                    : 0.0f;
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     if (const CParty* party = g_ReformCache.party) {
@@ -606,6 +624,7 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
+    g_ReformCache.liftedDay = kIssueDayLift - g_ReformCache.dayCountMod120;
     g_ReformCache.banned = BannedTerm(country);
     for (int t = 0; t < kPopTypeCount; ++t) {
         g_ReformCache.militancyTax[t] = MilitancyTaxTerm(g_ReformCache.tax[t]);
@@ -635,6 +654,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.economyLiteracy = Economy().literacy;
     g_ReformCache.economyMilitary = Economy().military;
     g_ReformCache.primitiveResearch = country.primitive ? 0.1f : 1.0f;
+    g_ReformCache.primitive = country.primitive;
+    g_ReformCache.fitParty = g_ReformCache.party != nullptr && g_ReformCache.partyPoliciesFit;
     g_ReformCache.slaves = country.slaves;
     const float h = country.tariff;
     g_ReformCache.tariff = h;
@@ -664,17 +685,19 @@ namespace {
 // The sign of the clergy term of each pop type (0: none).
 constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
 
+// What the walk reads of the province q (not null).
 void EnterProvince(CProvince* q) {
     ReformTermsCache& c = g_ReformCache;
+    const CState* const state = q->state;
     c.stepProvince = q;
-    c.colonial = q != nullptr && StateIsColony(q->state);
+    c.colonial = state != nullptr && state->IsColony();
     c.colonialPoints = c.colonial ? 0.25f : 1.0f;
     c.colonialSize = c.colonial ? 0.5f : 1.0f;
-    c.occupied = q != nullptr && q->owner != q->controller;
-    c.ownerless = q != nullptr && q->owner == nullptr;
+    c.occupied = q->owner != q->controller;
+    c.ownerless = q->owner == nullptr;
     c.nationalismKnown = false;
     c.clergyProvince = q;
-    c.clergy = ClergyTerm(q);
+    c.clergy = state != nullptr ? state->clergymen * 0.25f : 0.0f; // ClergyTerm
     // The provinces of a state share its clergy: the bases of the province
     // before stand where the clergy term is the same to the bit.
     const std::uint32_t clergyBits = std::bit_cast<std::uint32_t>(c.clergy);
@@ -691,21 +714,28 @@ void EnterProvince(CProvince* q) {
         }
     }
     c.province = q;
-    c.military = HasNonRebelUnits(q);
+    // Most provinces have no units: HasNonRebelUnits is asked only where
+    // there are some.
+    c.military = q->units != nullptr && HasNonRebelUnits(q);
     c.militaryTerm = c.military ? -0.2f : 0.0f;
 }
 
 // id % 120 == day for a day that is itself a remainder of 120 (-119..119),
 // without the division: the two agree where 120 divides id - day and id
-// lies on day's side of 0 (any id for day 0). There id - day does not
-// overflow; elsewhere its wrapped value is not looked at.
-inline bool IsIssueDay(int id, int day) {
-    const int d = static_cast<int>(static_cast<unsigned>(id) - static_cast<unsigned>(day));
-    if (d % 120 != 0) [[likely]]
+// lies on day's side of 0 (any id for day 0). The difference is taken in
+// 64 bits and lifted (by kIssueDayLift, from liftedDay, kIssueDayLift -
+// day) to a value above 0. 120 divides that d where 15 and 8 do: d times
+// the inverse of 15 (mod 2^64) is then d / 15, at most (2^64 - 1) / 15 with
+// its three low bits clear, which the rotation turns into a value of at
+// most (2^64 - 1) / 120; for any other d it is larger.
+inline bool IsIssueDay(int id, int day, std::int64_t liftedDay) {
+    constexpr std::uint64_t kInverse15 = 0xEEEEEEEEEEEEEEEFull;
+    static_assert(kInverse15 * 15u == 1u);
+    const auto d = static_cast<std::uint64_t>(std::int64_t{id} + liftedDay);
+    if (std::rotr(d * kInverse15, 3) > UINT64_MAX / 120) [[likely]]
         return false;
     return day == 0 || (id < 0) == (day < 0);
 }
-
 
 float EnteredNationalism() {
     ReformTermsCache& c = g_ReformCache;
@@ -803,7 +833,7 @@ template <class Kind, bool kNoCalls>
     // country does not accept (its nationalism), and those of a province
     // without owner.
     const bool slaveFreed = type == kPopSlaves && !c.slaves;
-    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120);
+    const bool issueDay = IsIssueDay(pop.GetIdNumber(), c.dayCountMod120, c.liftedDay);
     if constexpr (kNoCalls) {
         if (slaveFreed || issueDay || (!accepted && !c.nationalismKnown) ||
             (!Kind::plain && c.ownerless)) [[unlikely]]
@@ -930,13 +960,18 @@ inline int WalkSumsRow(int type) {
     ++w.count;
     ++sums.perType[t];
     w.size += size;
-    sums.sizeByType[t] += size;
     if (accepted) w.acceptedSize += size;
-    sums.consciousnessByType[t] += consciousness;
     w.consciousness += consciousness;
-    sums.militancyByType[t] += militancy;
     w.militancy += militancy;
-    sums.effectiveSizeByType[t] += effective;
+    // The type's four sums in one addition of four lanes, each the sum's
+    // own addition.
+    using Lanes = float __attribute__((vector_size(16)));
+    static_assert(sizeof(SPopWalkSums::TypeSums) == sizeof(Lanes));
+    void* const at = &sums.byType[t];
+    Lanes row;
+    std::memcpy(&row, at, sizeof row);
+    row += Lanes{size, effective, consciousness, militancy};
+    std::memcpy(at, &row, sizeof row);
     w.revolt += revolt;
 }
 
@@ -1018,9 +1053,10 @@ void StoreWalkScalars(const WalkScalars& w, SPopWalkSums& sums) {
 
 // The fast walk over the province's pops, each pop's step followed by its
 // sums. The scalar sums are kept in a local of their own, which the stores
-// to `sums` cannot reach. Answers the province's summed revolt risk.
+// to `sums` cannot reach. Answers the province's summed revolt risk. Kept
+// out of StepProvince, whose own frame then stays small.
 template <class Kind>
-float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+[[gnu::noinline]] float WalkProvincePops(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
     // The pops whose step calls nothing are walked in a loop of their own,
     // whose sums stay in registers; each of the others ends that loop for
@@ -1064,20 +1100,11 @@ CPopStepScope::~CPopStepScope() {
 
 static_assert(SPopWalkSums::kTypes == kPopTypeCount);
 
-float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
-    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
-    EnterProvince(q);
-    const ReformTermsCache& c = g_ReformCache;
-    if (c.country == &k && popsupport::detail::g_AcceptingCountry == &k) {
-        const bool plain = !c.colonial && !c.occupied && !c.ownerless && c.primitiveResearch == 1.0f;
-        const bool fitParty = c.party != nullptr && c.partyPoliciesFit;
-        if (plain) {
-            if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
-            return WalkProvincePops<true, false>(fitParty, q, k, sums);
-        }
-        if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
-        return WalkProvincePops<false, false>(fitParty, q, k, sums);
-    }
+namespace {
+
+// The walk of a province of another country than the scope's, or while the
+// accepted-culture cache holds another's: each pop's own calls.
+[[gnu::noinline]] float StepProvincePopByPop(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     WalkScalars w = LoadWalkScalars(sums);
     for (CPop* pop : q->pops) {
         float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
@@ -1097,6 +1124,24 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
     }
     StoreWalkScalars(w, sums);
     return w.revolt;
+}
+
+} // namespace
+
+float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
+    EnterProvince(q);
+    const ReformTermsCache& c = g_ReformCache;
+    if (c.country != &k || popsupport::detail::g_AcceptingCountry != &k) [[unlikely]]
+        return StepProvincePopByPop(q, k, sums);
+    const bool plain = !c.colonial && !c.occupied && !c.ownerless && !c.primitive;
+    const bool fitParty = c.fitParty;
+    if (plain) {
+        if (c.computer) return WalkProvincePops<true, true>(fitParty, q, k, sums);
+        return WalkProvincePops<true, false>(fitParty, q, k, sums);
+    }
+    if (c.computer) return WalkProvincePops<false, true>(fitParty, q, k, sums);
+    return WalkProvincePops<false, false>(fitParty, q, k, sums);
 }
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {

@@ -7,6 +7,12 @@
 #include "world/Price.h"
 #include "world/RuleFiles.h"
 
+// The literacy weights are read for every pop every day: a plain table,
+// ready before any code runs, saves the guarded table below.
+static_assert(kPopTypeCount == 10);
+float poptypes::detail::g_Literacy[kPopTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                     1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
 namespace {
 
 constexpr int kKeywordNone = KW_none;
@@ -35,14 +41,9 @@ bool Valid(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
 
-// The literacy weights are read for every pop every day: a plain table,
-// ready before any code runs, saves the guarded table below.
-static_assert(kPopTypeCount == 10);
-float g_Literacy[kPopTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-
 struct PopTypeTables {
     CPrice conversion[kPopTypeCount];
-    float (&literacy)[kPopTypeCount] = g_Literacy;
+    float (&literacy)[kPopTypeCount] = poptypes::detail::g_Literacy;
     float reform[kPopTypeCount];
     PopTypeTables() { Reset(); }
     void Reset() {
@@ -87,9 +88,6 @@ PopTypeRgb PopTypeColourRgb(int type) {
 const CPrice& PopConversionCost(int type) {
     static const CPrice empty;
     return Valid(type) ? Tables().conversion[type] : empty;
-}
-float PopTypeLiteracy(int type) {
-    return Valid(type) ? g_Literacy[type] : 0.0f;
 }
 float PopTypeReformWeight(int type) {
     return Valid(type) ? Tables().reform[type] : 0.0f;

@@ -40,9 +40,15 @@ uint16_t PopTypeColour(int type);
 
 // What turning a pop into the type costs (an empty record outside 0..9).
 const CPrice& PopConversionCost(int type);
+// The literacy weights, read inline by PopTypeLiteracy.
+namespace poptypes::detail {
+extern float g_Literacy[kPopTypeCount];
+}
 // The type's weight in the pops' daily points (default 1.0) and in the
 // monthly cost of reforms (default 0); 0 outside 0..9.
-float PopTypeLiteracy(int type);
+inline float PopTypeLiteracy(int type) {
+    return type >= 0 && type < kPopTypeCount ? poptypes::detail::g_Literacy[type] : 0.0f;
+}
 float PopTypeReformWeight(int type);
 
 // Reads db\economy\conversion-costs.txt (a price block per pop type) and

@@ -3,6 +3,7 @@
 // reforms and colonisation, each on a small fixture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -506,6 +507,47 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
     platform::setGameFolder({});
 }
 
+// The project prices meet the reserves of machine parts and convoys kept
+// before them: each of those goods keeps the larger of the two, and the
+// table read again changes them too.
+TEST_F(AITradeTest, TheProjectReservesMeetThePartsAndConvoyReserves) {
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int goods[] = {GoodsFromKeyword(KW_machine_parts), GoodsFromKeyword(KW_clipper_convoy),
+                         GoodsFromKeyword(KW_steamer_convoy)};
+    a->primitive = false;
+    for (int g : goods) {
+        a->stock[g] = 0.0f;
+        a->aiEconomy.goodsRequired.goods[g] = 0.0f;
+    }
+    using Keeps = std::array<float, 3>;
+    auto keepAfter = [&](const std::string& prices) {
+        folder.write("db/economy/projects-cost.txt", prices);
+        LoadProjectTables();
+        AutoTrade(*a);
+        Keeps keeps;
+        for (size_t k = 0; k < keeps.size(); ++k)
+            keeps[k] = a->aiEconomy.goodsToKeep.goods[goods[k]];
+        return keeps;
+    };
+    const Keeps none = keepAfter("");
+    EXPECT_EQ(none[0], 40.0f); // the parts reserve without their factories
+    const struct {
+        const char* prices;
+        Keeps keeps;
+    } cases[] = {
+        {"mission = { machine_parts = 10 }\n", none},
+        {"fort = { machine_parts = 70 clipper_convoy = 2 }\nmission = { steamer_convoy = 3 }\n",
+         {70.0f, std::fmax(none[1], 2.0f), std::fmax(none[2], 3.0f)}},
+        {"fort = { opium = 3 }\n", none},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(keepAfter(k.prices), k.keeps) << k.prices;
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
+}
+
 // The orders of a table of goods, worked out for a computer country whose
 // records are all plain amounts, and again with one record far out of range
 // (which sends the whole deal through the good-by-good walk): fractions
@@ -696,6 +738,36 @@ TEST_F(AIStagesTest, TheOwnedProvinceArrayFollowsTheList) {
         CCountry other(index);
         EXPECT_TRUE(same(other));
         other.ownedProvinces.AddTail(9);
+        EXPECT_TRUE(same(other));
+    }
+    EXPECT_TRUE(same(*a));
+}
+
+// The stages' neighbour indices are the flags as they are now: after flags
+// are set and cleared (at both ends of the table too), and for another
+// country made at the same index.
+TEST_F(AIStagesTest, TheNeighbourIndicesFollowTheFlags) {
+    auto same = [](const CCountry& c) {
+        std::vector<int> set;
+        for (int i = 0; i < kCountryCount; ++i)
+            if (c.borderNeighbours[i]) set.push_back(i);
+        const std::span<const int> indices = BorderNeighbourIndices(c);
+        return std::vector<int>(indices.begin(), indices.end()) == set;
+    };
+    EXPECT_TRUE(same(*a));
+    for (int i : {5, 0, kCountryCount - 1, 40}) {
+        a->borderNeighbours[i] = true;
+        EXPECT_TRUE(same(*a)) << "set " << i;
+    }
+    for (int i : {0, 40, kCountryCount - 1}) {
+        a->borderNeighbours[i] = false;
+        EXPECT_TRUE(same(*a)) << "cleared " << i;
+    }
+    EXPECT_TRUE(same(*b));
+    {
+        CCountry other(a->GetIndex());
+        EXPECT_TRUE(same(other));
+        other.borderNeighbours[7] = true;
         EXPECT_TRUE(same(other));
     }
     EXPECT_TRUE(same(*a));

@@ -10,6 +10,7 @@
 #include "core/ConfigFile.h"
 #include "military/Army.h"
 #include "military/Division.h"
+#include "military/Navy.h"
 #include "military/Relation.h"
 #include "world/BuildingTypes.h"
 #include "world/Goods.h"
@@ -130,6 +131,36 @@ TEST_F(AIModeTest, ANeighbourOutpaces) {
     EXPECT_FALSE(IsOutpacedByRival(*a));
     a->borderNeighbours[3] = true;
     EXPECT_TRUE(IsOutpacedByRival(*a));
+}
+
+// A stronger neighbour outpaces at any index, at the edges of the runs of
+// flags read together too, but only while the ranking holds it somewhere
+// (first, last or between); a stronger country that is no neighbour never.
+TEST_F(AIModeTest, ANeighbourOutpacesOnlyWhileTheRankingHoldsIt) {
+    a->militaryScore = 100.0f;
+    const int indices[] = {0, 1, 7, 8, 31, 32, 63, 64, 255, 256, 288, 295};
+    for (int i : indices)
+        if (!GetCountryByIndex(i)) CCountry::Create(i);
+    // The table filled with one other country: a is no great power.
+    constexpr int kFiller = 200;
+    for (int i = 0; i < kCountryCount; ++i)
+        SetRankingEntry(RANKING_TOTAL, i, kFiller, 1.0f);
+    ASSERT_FALSE(a->IsGreatPower());
+    for (int i : indices) {
+        if (i == a->GetIndex()) continue;
+        SCOPED_TRACE(i);
+        GetCountryByIndex(i)->militaryScore = 90.0f;
+        EXPECT_FALSE(IsOutpacedByRival(*a)) << "not a neighbour";
+        a->borderNeighbours[i] = true;
+        EXPECT_FALSE(IsOutpacedByRival(*a)) << "not ranked";
+        for (int position : {0, 150, kCountryCount - 1}) {
+            SetRankingEntry(RANKING_TOTAL, position, i, 1.0f);
+            EXPECT_TRUE(IsOutpacedByRival(*a)) << "ranked at " << position;
+            SetRankingEntry(RANKING_TOTAL, position, kFiller, 1.0f);
+        }
+        GetCountryByIndex(i)->militaryScore = 0.0f;
+        a->borderNeighbours[i] = false;
+    }
 }
 
 // A hold answers its country's preferences as the query gave them when it
@@ -374,6 +405,64 @@ TEST_F(AIForceTest, ObsolescenceChains) {
             if (obsolete[t]) got.push_back(t);
         EXPECT_EQ(got, c.obsolete) << "allowed " << c.allowed.front();
     }
+}
+
+// The force plan counts the units' divisions by type: land and naval apart,
+// the types a newer allowed one replaces not at all (their ships add to the
+// navy wanted instead, their counts stay as they were). With the reset the
+// counts are the divisions and the queue empties; without it the queued
+// divisions count as well.
+TEST_F(AIForceTest, TheDivisionCountsByTypeLeaveTheReplacedTypesOut) {
+    for (int t : {0, 1, 6, 16}) // 16 replaces 4, 17, 18 and 19; 6 replaces 5
+        a->allowedDivisions[t] = true;
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    auto* army = new CArmy(a);
+    army->owner = a;
+    a->units.AddTail(army);
+    auto* fleet = new CNavy(a);
+    fleet->owner = a;
+    a->units.AddTail(fleet);
+    auto add = [](CUnit* unit, auto* division, int type) {
+        division->type = type;
+        unit->AddDivision(division);
+    };
+    for (int t : {0, 0, 1})
+        add(army, new CLandDivision, t);
+    for (int t : {4, 17, 19, 6, 16, 24})
+        add(fleet, new CNavalDivision, t);
+    struct SCase {
+        bool reset;
+        int land, naval, navy; // navy wanted: 1 without a port, and the 3 replaced ships
+        int counted0, counted6, counted4, queued0;
+    };
+    const SCase cases[] = {
+        {true, 3, 3, 1 + 3, 2, 1, 0, 0},
+        {false, 2 + 5 + 1, 1 + 2 + 1 + 1, 1 + 3, 5, 2, 9, 5},
+    };
+    for (const SCase& k : cases) {
+        SCOPED_TRACE(k.reset);
+        SAIEconomyState& s = a->aiEconomy;
+        for (int t = 0; t < SAIEconomyState::kUnitTypes; ++t)
+            s.unitsQueued[t] = s.unitsCounted[t] = 0;
+        s.unitsQueued[0] = 5;
+        s.unitsQueued[6] = 2;
+        s.unitsQueued[4] = 7; // replaced: neither counted nor copied
+        s.unitsCounted[4] = 9;
+        prefs.resetCount = k.reset;
+        AIPlanForceMix(*a);
+        EXPECT_EQ(s.landDivisionCount, k.land);
+        EXPECT_EQ(s.navalDivisionCount, k.naval);
+        EXPECT_EQ(s.desiredNavySize, k.navy);
+        EXPECT_EQ(s.unitsCounted[0], k.counted0);
+        EXPECT_EQ(s.unitsCounted[6], k.counted6);
+        EXPECT_EQ(s.unitsCounted[4], k.counted4);
+        EXPECT_EQ(s.unitsQueued[0], k.queued0);
+    }
+    prefs.resetCount = false;
+    a->units.Remove(army);
+    a->units.Remove(fleet);
+    delete army;
+    delete fleet;
 }
 
 // The force mix of a landlocked country with a fixed army of 10 and 20 land

@@ -580,6 +580,27 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         pops[static_cast<std::size_t>(m) * 37 + 9]->SetId(
             CObjectId(kIdTypePop, today + kLaterDays - 120 * m));
     }
+    // Ids at the two ends of the range, whose difference from a day's
+    // remainder leaves 32 bits: near INT_MAX those whose remainder is the
+    // day's, near INT_MIN those whose wrapped difference 120 divides,
+    // though their own remainder is below 0.
+    {
+        std::size_t next = 20;
+        for (const int day : {today, (today + kLaterDays) % 120}) {
+            for (int o = 0; o < 240; ++o) {
+                const int high = std::numeric_limits<int>::max() - o;
+                const int low = std::numeric_limits<int>::min() + o;
+                const bool wraps =
+                    static_cast<int>(static_cast<unsigned>(low) - static_cast<unsigned>(day)) %
+                        120 ==
+                    0;
+                if (high % 120 == day) pops[next++]->SetId(CObjectId(kIdTypePop, high));
+                if (wraps) pops[next++]->SetId(CObjectId(kIdTypePop, low));
+            }
+        }
+        ASSERT_GT(next, 22u);
+        ASSERT_LT(next, 37u);
+    }
     const int startDay = poptest::g_Today.DayCount();
     const auto take = [&pops] {
         std::vector<PopState> out;
@@ -693,13 +714,13 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                     ++expected.count;
                     ++expected.perType[t];
                     expected.size += pop->size;
-                    expected.sizeByType[t] += pop->size;
+                    expected.byType[t].size += pop->size;
                     if (accepted) expected.acceptedSize += pop->size;
-                    expected.consciousnessByType[t] += pop->consciousness;
+                    expected.byType[t].consciousness += pop->consciousness;
                     expected.consciousness += pop->consciousness;
-                    expected.militancyByType[t] += pop->militancy;
+                    expected.byType[t].militancy += pop->militancy;
                     expected.militancy += pop->militancy;
-                    expected.effectiveSizeByType[t] +=
+                    expected.byType[t].effectiveSize +=
                         pop->GetEffectiveSize(inColony, accepted, citizenship);
                     expectedRevolt[i] += pop->GetRevoltRisk(*country, where, accepted);
                 }
@@ -738,14 +759,11 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
             EXPECT_EQ(bits(sums.*f), bits(expected.*f)) << where;
         for (int t = 0; t < kPopTypeCount; ++t) {
             EXPECT_EQ(sums.perType[t], expected.perType[t]) << where << " type " << t;
-            EXPECT_EQ(bits(sums.sizeByType[t]), bits(expected.sizeByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.effectiveSizeByType[t]), bits(expected.effectiveSizeByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.consciousnessByType[t]), bits(expected.consciousnessByType[t]))
-                << where << " type " << t;
-            EXPECT_EQ(bits(sums.militancyByType[t]), bits(expected.militancyByType[t]))
-                << where << " type " << t;
+            for (float SPopWalkSums::TypeSums::*f :
+                 {&SPopWalkSums::TypeSums::size, &SPopWalkSums::TypeSums::effectiveSize,
+                  &SPopWalkSums::TypeSums::consciousness, &SPopWalkSums::TypeSums::militancy})
+                EXPECT_EQ(bits(sums.byType[t].*f), bits(expected.byType[t].*f))
+                    << where << " type " << t;
         }
         // The walk did reach the rare branches.
         EXPECT_GT(expected.research, 0.0f);
@@ -803,6 +821,76 @@ TEST_F(PopMilitancyTest, EachScopesWalkTakesItsOwnConsciousnessTerms) {
         EXPECT_NE(aristocrats.consciousness, farmers.consciousness);
     }
     province->state = nullptr;
+}
+
+// A province walked for another country than the scope's: each pop takes
+// its own step and sums under the country it is walked for, not under the
+// terms the scope took of its own.
+TEST_F(PopMilitancyTest, AWalkForAnotherCountryThanTheScopesTakesThatCountrysTerms) {
+    CCountry other(7);
+    other.government = 3;
+    other.plurality = 0.9f;
+    other.poorTax = 0.6f;
+    other.richTax = 0.05f;
+    other.warExhaustion = 4.0f;
+    other.spending[ACCOUNT_SOCIAL] = 0.2f;
+    country->poorTax = 0.1f;
+    CPop* pops[] = {&MakePop(kPopFarmers), &MakePop(kPopAristocrats, 0.8f), &MakePop(kPopOfficers)};
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto reset = [&pops] {
+        for (CPop* pop : pops) {
+            pop->SetConsciousness(3.0f);
+            pop->SetMilitancy(2.0f);
+            pop->everydaySatisfaction = 0.3f;
+        }
+    };
+    reset();
+    SPopWalkSums expected;
+    float expectedRevolt = 0.0f;
+    for (CPop* pop : pops) {
+        const bool accepted = pop->AddDailyContributions(
+            other, province.get(), false, expected.weightedPoints, expected.militaryPoints,
+            expected.soldierShare, expected.officerShare, expected.research);
+        ++expected.count;
+        expected.size += pop->size;
+        expected.militancy += pop->militancy;
+        expected.consciousness += pop->consciousness;
+        expectedRevolt += pop->GetRevoltRisk(other, province.get(), accepted);
+    }
+    std::vector<float> levels;
+    for (const CPop* pop : pops) {
+        levels.push_back(pop->militancy);
+        levels.push_back(pop->consciousness);
+    }
+
+    for (CCountry* walkedFor : {&other, country.get()}) {
+        reset();
+        SPopWalkSums sums;
+        float revolt;
+        {
+            CPopStepScope scope(*country);
+            revolt = scope.StepProvince(province.get(), *walkedFor, sums);
+        }
+        std::vector<float> walked;
+        for (const CPop* pop : pops) {
+            walked.push_back(pop->militancy);
+            walked.push_back(pop->consciousness);
+        }
+        if (walkedFor == country.get()) {
+            // The scope's own country: other terms, other levels.
+            EXPECT_NE(walked, levels);
+            continue;
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(bits(walked[i]), bits(levels[i])) << i;
+        EXPECT_EQ(sums.count, expected.count);
+        for (float SPopWalkSums::*f :
+             {&SPopWalkSums::size, &SPopWalkSums::consciousness, &SPopWalkSums::militancy,
+              &SPopWalkSums::weightedPoints, &SPopWalkSums::militaryPoints,
+              &SPopWalkSums::officerShare, &SPopWalkSums::research})
+            EXPECT_EQ(bits(sums.*f), bits(expected.*f));
+        EXPECT_EQ(bits(revolt), bits(expectedRevolt));
+    }
 }
 
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
