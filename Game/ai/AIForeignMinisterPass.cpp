@@ -523,9 +523,16 @@ void CAIForeignMinister::CollectAccessNeeds() {
     const auto walk = [&](CProvinceCluster* from) {
         if (!from) return;
         std::vector<CProvinceCluster*> targets;
-        for (CProvinceCluster* c : land)
-            if (c != from) targets.push_back(c);
         SLandRouteCost cost;
+        {
+            // Only the clusters a land route reaches: the search then ends
+            // with the last of them instead of going over all the land it
+            // can reach in the hope of the others (overseas ones, mostly).
+            // It finds the same routes to them.
+            CClusterReach reach(from, cost);
+            for (CProvinceCluster* c : land)
+                if (c != from && reach.Reaches(c)) targets.push_back(c);
+        }
         FindClusterPaths(from, targets, cost, [&](std::size_t, const CList<CProvinceCluster*>& path) {
             for (CProvinceCluster* step : path) {
                 const CCountry* owner = step ? step->GetCountry() : nullptr;

@@ -283,6 +283,35 @@ TEST_F(MinisterPassTest, AWarWeighedAfterAPassCountsOurArmyAsItStandsThen) {
 // id order, the first whose area holds a province claimed by another (and
 // unowned) or owned by another gives that area's lowest such id, whatever
 // the order the area lists its provinces in.
+// The owners whose land a route from our capital to each other cluster of
+// ours crosses, and in a war first the routes from each enemy's capital to
+// our clusters: the ones we may not pass (no access from them, no
+// alliance), each once, in the order the routes meet them. Land: our
+// capital 1 - 2 (country 4) - 3 (country 5, who lets us pass) - 10 (ours)
+// - 41 (country 11) - 40 (the capital of our enemy 7); 20 ours and 30
+// (country 6) are islands no land route reaches.
+TEST_F(MinisterPassTest, AccessIsWantedFromTheOwnersOnOurLandRoutes) {
+    CCountry* us = Country(3);
+    for (int i : {6, 7, 11}) Country(i);
+    const std::pair<int, int> land[] = {{1, 3}, {2, 4}, {3, 5}, {10, 3}, {41, 11}, {40, 7}, {20, 3}, {30, 6}};
+    for (const auto& [id, owner] : land) Own(Prov(id), Country(owner));
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 10}, {10, 41}, {41, 40}}) Link(a, b);
+    us->capital = 1;
+    Country(7)->capital = 40;
+    us->GetRelationTable()->Get(5)->militaryAccess = 1;
+    BuildProvinceClusters();
+    ASSERT_NE(us->GetCapitalCluster(), GetProvince(10)->cluster);
+    minister->CollectAccessNeeds();
+    EXPECT_EQ(minister->AccessList(), std::vector<int>({4}));
+    // At war the enemy's routes to us come first.
+    War(us, Country(7));
+    us->GetRelationTable()->RecomputeWarFlags();
+    ASSERT_TRUE(us->IsAtWar());
+    minister->CollectAccessNeeds();
+    EXPECT_EQ(minister->AccessList(), std::vector<int>({11, 4}));
+    War(us, Country(7), false);
+}
+
 TEST_F(MinisterPassTest, ColonialWarProvinceIsTheLowestRivalOfTheFirstContestedArea) {
     ClearGeographyLists();
     CCountry* us = Country(3);
