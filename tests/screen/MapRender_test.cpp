@@ -709,6 +709,67 @@ TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
     }
 }
 
+// With the terrain tiles a block of a few ids that all take one tile table
+// reads their shade colours and that table, one whose ids take different
+// tables their whole tiled colours: a province's shade that moves it to
+// another table (and back) makes the kept block's codes again, drawn as the
+// plain computation gives each time.
+TEST_F(GeneratedMapView, TiledBlockFollowsItsIdsMovingBetweenTileTables) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    const CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    RecolourMap(0, 1);
+    RefreshMapColourTable();
+    const int z = 3, s = 32 << z;
+    const CLightmap::Level& real = Lightmap().GetLevel(z);
+    std::vector<uint32_t> offsets = real.offsets;
+    std::vector<uint8_t> data = real.data;
+    // 64 cells of 4 x 4, of three ids, with shades of their own.
+    std::vector<int> tree(1 + 4 + 16, 1);
+    tree.insert(tree.end(), 64, 0);
+    std::vector<int> indices, shades;
+    for (int i = 0; i < 64; ++i) {
+        indices.push_back(i % 3);
+        shades.push_back((i * 13) % 64);
+    }
+    const int ids[] = {100, 103, 106};
+    const int row = 10, column = 10;
+    offsets[static_cast<size_t>(row) * real.columns + column] = static_cast<uint32_t>(data.size());
+    const std::vector<uint8_t> bytes = maptest::Block({ids[0], ids[1], ids[2]}, tree, indices, shades);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    std::string why;
+    ASSERT_TRUE(Lightmap().InstallLevel(z, std::move(offsets), std::move(data), &why)) << why;
+    // Colours clear of bit 0x20: shades below 8 take the bright table, the
+    // others the normal one.
+    for (int id : ids) GetProvince(id)->mapColour = 3;
+    auto buffers = std::make_unique<SBlockRenderBuffers>();
+    buffers->Clear();
+    struct Step {
+        int shade;
+        uint8_t layout;
+    };
+    const Step steps[] = {{0, SBlockRenderBuffers::kSharedCodes},
+                          {20, SBlockRenderBuffers::kPlacedCodes},
+                          {20, SBlockRenderBuffers::kPlacedCodes},
+                          {0, SBlockRenderBuffers::kSharedCodes},
+                          {0, SBlockRenderBuffers::kSharedCodes}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "province " << ids[1] << " at shade " << step.shade);
+        GetProvince(ids[1])->mapShade = step.shade;
+        for (int id : {ids[0], ids[2]}) GetProvince(id)->mapShade = 2;
+        std::vector<uint16_t> px(32 * 32);
+        RenderMapBlock(column * s, row * s, z, px.data(), 32, *buffers);
+        EXPECT_TRUE(px == PlainBlock(column * s, row * s, z, &sheet, palette));
+        const auto kept = std::find_if(buffers->cache.begin(), buffers->cache.end(), [&](const auto& b) {
+            return b.key == ((z << 24) | (row << 12) | column);
+        });
+        ASSERT_NE(kept, buffers->cache.end());
+        EXPECT_EQ(kept->codeLayout, step.layout);
+    }
+}
+
 // A block of one id leaves its pixels' places unlaid at its first drawing
 // without tiles; the drawings after it that read them see places 0, also
 // where its kept block took over the slot of a block of several ids whose
