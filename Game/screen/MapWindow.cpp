@@ -351,9 +351,29 @@ public:
 
     void Forget() { array_ = nullptr; }
 
-    // Every province whose box is in view, in id order.
+    // Every province whose box is in view, in id order. A view that did not
+    // move since the last call (a frame without a scroll) takes the last
+    // answer again: it hangs on the boxes kept here and the view alone.
     void InView(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) {
         if (array_ != g_ProvinceArray || version_ != AdjacencyVersion()) Build();
+        const SAsked asked{at.originX, at.originY, at.left, at.top, at.zoom, screenWidth, screenHeight};
+        if (answered_ && asked == asked_) {
+            if (&out != &answer_) out = answer_;
+            return;
+        }
+        Find(at, screenWidth, screenHeight, answer_);
+        asked_ = asked;
+        answered_ = true;
+        out = answer_;
+    }
+
+private:
+    struct SAsked {
+        int originX, originY, left, top, zoom, screenWidth, screenHeight;
+        bool operator==(const SAsked&) const = default;
+    };
+
+    void Find(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) {
         out.clear();
         // BoxInView's rows: the box's top row at most the screen's bottom,
         // its bottom row at least the screen's top (a box upside down too
@@ -393,7 +413,6 @@ public:
         }
     }
 
-private:
     struct SEntry {
         SMapBox box;
         int id;
@@ -466,6 +485,7 @@ private:
     static int Band(long y) { return static_cast<int>(std::clamp<long>(y, 0, kMapHeight - 1) / kBandHeight); }
 
     void Build() {
+        answered_ = false;
         array_ = g_ProvinceArray;
         version_ = AdjacencyVersion();
         entries_.clear();
@@ -503,6 +523,10 @@ private:
     std::vector<int> entryIds_;
     std::vector<uint32_t> start_;
     std::vector<uint64_t> found_;
+    // The last view asked about and its answer.
+    bool answered_ = false;
+    SAsked asked_{};
+    std::vector<int> answer_;
 };
 CProvinceBands g_Bands;
 

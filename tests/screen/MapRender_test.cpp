@@ -1196,6 +1196,46 @@ TEST_F(GeneratedMapView, TheProvincesFoundInViewThroughTheBandsAreThoseOfEveryBo
     CGfxAccess::Shutdown();
 }
 
+// A view asked about again without a move takes the last answer; one
+// whose boxes were read again (the bands forgotten) or that moved by a
+// block finds its provinces again: at zooms 0 and 3 (the bands' rows, and
+// every box), each answer that of every box tested.
+TEST_F(GeneratedMapView, TheProvincesInViewFollowTheBoxesAndTheViewWhenAskedAgain) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    for (const int z : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        SetMapZoom(z);
+        ScrollMapTo(15000, 5000);
+        const std::vector<int> first = ProvincesInView(true);
+        ASSERT_EQ(first, ProvincesInView(false));
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(ProvincesInView(true), first);
+        // One province in view moved far off the map, then back.
+        const int id = first[first.size() / 2];
+        const SMapBox kept = GetProvince(id)->box;
+        GetProvince(id)->box = {kept.left, 40000, kept.right, 40100};
+        ForgetProvinceBands();
+        const std::vector<int> without = ProvincesInView(true);
+        EXPECT_EQ(without, ProvincesInView(false));
+        EXPECT_EQ(std::count(without.begin(), without.end(), id), 0);
+        GetProvince(id)->box = kept;
+        ForgetProvinceBands();
+        EXPECT_EQ(ProvincesInView(true), first);
+        // A block east.
+        ScrollMapBy(32 << z, 0);
+        const std::vector<int> east = ProvincesInView(true);
+        EXPECT_EQ(east, ProvincesInView(false));
+        ScrollMapBy(-(32 << z), 0);
+        EXPECT_EQ(ProvincesInView(true), first);
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
 // The hint arrows find a province's centre and the view through the map
 // window's hooks.
 TEST(MapViewHooks, TheHintArrowsSeeTheProvinceCentreAndTheView) {
