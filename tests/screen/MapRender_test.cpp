@@ -1196,6 +1196,86 @@ TEST_F(GeneratedMapView, TheProvincesFoundInViewThroughTheBandsAreThoseOfEveryBo
     CGfxAccess::Shutdown();
 }
 
+// Boxes with one edge on each side of each of the view's bounds, a map
+// pixel apart (the screen's bottom row and the row past it, row 0, the
+// corner's rows and columns, the screen's right column), the other edges
+// well inside: found through the bands as testing every box finds them, for
+// a view over the whole screen and one below and right of the corner, at
+// every zoom. Each row of boxes has some in view and some not.
+TEST_F(GeneratedMapView, BoxesOnTheViewsBoundsAreFoundAsEveryBoxTestedFindsThem) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    const int first = 200;
+    std::vector<SMapBox> kept;
+    constexpr int kBoxes = 300;
+    for (int id = first; id < first + kBoxes; ++id) kept.push_back(GetProvince(id)->box);
+    const SPoint a{96, 64}, b{1024 - 160, 768 - 32};
+    for (const bool inner : {false, true}) {
+        if (inner)
+            SetupMapView(&a, &b);
+        else
+            SetupMapView(nullptr, nullptr);
+        for (int z = 0; z <= 3; ++z) {
+            SCOPED_TRACE(testing::Message() << (inner ? "inner view" : "whole screen") << ", zoom " << z);
+            SetMapZoom(z);
+            ScrollMapTo(15000, 5000);
+            const SMapViewState& v = MapView();
+            const int sw = CGfxAccess::GetScreenWidth(), sh = CGfxAccess::GetScreenHeight();
+            // A box that ends above screen row 768 and left of column 244
+            // lies under the interface's corner.
+            constexpr int kCornerBottom = 767, kCornerRight = 243;
+            // The map row and column of a screen row and column.
+            auto row = [&](int k) { return v.originY + (k - v.top) * (1 << z); };
+            auto column = [&](int k) { return v.originX + (k - v.left) * (1 << z); };
+            struct SBound {
+                const char* what;
+                int edge; // 0 top, 1 bottom, 2 left, 3 right
+                int at;   // the map row or column of the bound
+                SMapBox inside;
+            };
+            const SBound bounds[] = {
+                {"top past the bottom row", 0, row(sh + 1), {column(300), row(10), column(400), row(900)}},
+                {"bottom above row 0", 1, row(0), {column(300), row(-10), column(400), row(10)}},
+                {"bottom on the corner's rows", 1, row(kCornerBottom + 1),
+                 {column(10), row(10), column(20), row(500)}},
+                {"left past the right column", 2, column(sw + 1), {column(10), row(10), column(20), row(900)}},
+                {"right on the corner's columns", 3, column(kCornerRight + 1),
+                 {column(10), row(10), column(20), row(500)}},
+            };
+            std::vector<std::vector<int>> rows;
+            int id = first;
+            for (const SBound& bound : bounds) {
+                rows.emplace_back();
+                for (int d = -3 * (1 << z); d <= 3 * (1 << z); ++d, ++id) {
+                    SMapBox box = bound.inside;
+                    (bound.edge == 0 ? box.top : bound.edge == 1 ? box.bottom : bound.edge == 2 ? box.left : box.right) =
+                        bound.at + d;
+                    GetProvince(id)->box = box;
+                    rows.back().push_back(id);
+                }
+            }
+            ASSERT_LE(id, first + kBoxes);
+            ForgetProvinceBands();
+            const std::vector<int> plain = ProvincesInView(false);
+            EXPECT_EQ(ProvincesInView(true), plain);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                SCOPED_TRACE(bounds[k].what);
+                const auto found = std::count_if(rows[k].begin(), rows[k].end(), [&](int i) {
+                    return std::find(plain.begin(), plain.end(), i) != plain.end();
+                });
+                EXPECT_GT(found, 0);
+                EXPECT_LT(found, static_cast<long>(rows[k].size()));
+            }
+            for (int i = first; i < first + kBoxes; ++i) GetProvince(i)->box = kept[static_cast<size_t>(i - first)];
+        }
+    }
+    ForgetProvinceBands();
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
 // A view asked about again without a move takes the last answer; one
 // whose boxes were read again (the bands forgotten) or that moved by a
 // block finds its provinces again: at zooms 0 and 3 (the bands' rows, and
