@@ -13,6 +13,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CountrySimulation.h"
+#include "country/Revolts.h"
 #include "military/Division.h"
 #include "military/Leader.h"
 #include "military/Navy.h"
@@ -144,10 +145,10 @@ void StepProduction(CCountry& c, CZUEvent* message) {
     // productivity asks once per culture whether the country accepts it.
     popsupport::BeginAcceptedCultureCache(c);
     const SProductionDay day(c);
-    for (int id : c.controlledProvinces.Walk()) {
-        CProvince* p = FindProvince(id);
-        if (p && p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p, day);
-    }
+    // Production changes no controlled list: the kept provinces of the list
+    // are walked.
+    for (CProvince* p : ControlledProvincesOf(c))
+        if (p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p, day);
     for (CState* state : c.states.Walk())
         if (state) state->OnDay(message, &day);
     popsupport::EndAcceptedCultureCache();

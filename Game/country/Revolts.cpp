@@ -321,6 +321,8 @@ struct SControlledProvinces {
     std::vector<CProvince*> provinces;
 };
 
+} // namespace
+
 const std::vector<CProvince*>& ControlledProvincesOf(const CCountry& c) {
     static std::vector<SControlledProvinces> kept(kCountryCount + 1);
     // A country without an index of the table has the last place.
@@ -339,8 +341,6 @@ const std::vector<CProvince*>& ControlledProvincesOf(const CCountry& c) {
     }
     return k.provinces;
 }
-
-} // namespace
 
 void CheckProvinceRevolt(CCountry& c, CProvince& p) {
     // The provinces' day step asks on every machine; the roll and the rising

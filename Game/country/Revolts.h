@@ -6,6 +6,8 @@
 // outcome reaches the other machines as messages.
 #pragma once
 
+#include <vector>
+
 #include "core/ObjectId.h"
 
 class CCountry;
@@ -20,6 +22,10 @@ void InstallRevolts();
 void DailyRevoltStep(CCountry& country);
 // Its first step: a roll in every controlled province, then the defections.
 void CheckRevoltsAndDefections(CCountry& country);
+// The provinces of the country's controlled list that exist, in its order,
+// kept while the list and the province array stay as they were. The vector
+// is the country's own until the next call for the country.
+const std::vector<CProvince*>& ControlledProvincesOf(const CCountry& country);
 // One revolt roll in the province on behalf of the country.
 void CheckProvinceRevolt(CCountry& country, CProvince& province);
 // The revolt roll's range: 6000 for an owned province whose reference

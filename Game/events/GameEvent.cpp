@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/FormatText.h"
 #include "core/Keywords.h"
@@ -417,7 +418,12 @@ void ResetGameEventHooks() {
 }
 
 CGameEvent* FindGameEvent(int id) {
-    return dynamic_cast<CGameEvent*>(FindObjectById(CObjectId(kIdTypeEvent, id)));
+    CTypedIdentified* found = FindObjectById(CObjectId(kIdTypeEvent, id));
+    // The daily invention roll looks up every invention: an object that is
+    // a game event itself is known from its type alone, and only another
+    // kind needs the cast's search of its bases.
+    if (found && typeid(*found) == typeid(CGameEvent)) return static_cast<CGameEvent*>(found);
+    return dynamic_cast<CGameEvent*>(found);
 }
 
 void RunInheritedInvention(const CObjectId& id, CCountry& country) {

@@ -238,30 +238,42 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
     case 2: CopyBlockTiles<8>(x, y, index, sheet, tilesX, tilesY, grid); break;
     default: CopyBlockTiles<4>(x, y, index, sheet, tilesX, tilesY, grid); break;
     }
+    blk.codeLayout = SBlockRenderBuffers::kNoCodes;
+}
+
+// A sampled block's tiled codes in `layout`: where the sheet has a pixel,
+// tileBase plus it plus the place x tileStride, else the relief shade plus
+// the place x shadeStride.
+void MakeTileCodes(SCachedBlock& blk, uint8_t layout) {
     if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
+    blk.codeLayout = layout;
+    const uint8_t* grid = blk.tiles.get();
     const uint8_t* shade = blk.grid.get();
     const uint8_t* place = Places(blk);
     uint16_t* codes = blk.codes.get();
     constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
-    blk.codesPlaced = blk.ids.size() > 1 && blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
-    // Each code's place in the table of the block's colours (0: the ids'
-    // own tables are read).
-    const int stride = blk.codesPlaced ? kCodes : 0;
+    int tileBase = 64, tileStride = 0, shadeStride = 0;
+    if (layout == SBlockRenderBuffers::kPlacedCodes) {
+        tileStride = shadeStride = kCodes;
+    } else if (layout == SBlockRenderBuffers::kSharedCodes) {
+        tileBase = SBlockRenderBuffers::kSharedTileCodes;
+        shadeStride = 64;
+    }
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen pixels at a time: where the sheet has a pixel, 64 plus it,
-    // else the relief shade; plus the place's stride.
-    const __m128i zero = _mm_setzero_si128(), base = _mm_set1_epi16(64),
-                  strides = _mm_set1_epi16(static_cast<short>(stride));
+    // Sixteen pixels at a time.
+    const __m128i zero = _mm_setzero_si128(), base = _mm_set1_epi16(static_cast<short>(tileBase)),
+                  tileStrides = _mm_set1_epi16(static_cast<short>(tileStride)),
+                  shadeStrides = _mm_set1_epi16(static_cast<short>(shadeStride));
     for (; i < 32 * 32; i += 16) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + i));
         const __m128i sh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + i));
         const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + i));
         const __m128i none = _mm_cmpeq_epi8(t, zero);
         auto half = [&](__m128i tile, __m128i relief, __m128i empty, __m128i where) {
-            const __m128i tiled = _mm_add_epi16(tile, base);
-            const __m128i code = _mm_or_si128(_mm_and_si128(empty, relief), _mm_andnot_si128(empty, tiled));
-            return _mm_add_epi16(code, _mm_mullo_epi16(where, strides));
+            const __m128i tiled = _mm_add_epi16(_mm_add_epi16(tile, base), _mm_mullo_epi16(where, tileStrides));
+            const __m128i shaded = _mm_add_epi16(relief, _mm_mullo_epi16(where, shadeStrides));
+            return _mm_or_si128(_mm_and_si128(empty, shaded), _mm_andnot_si128(empty, tiled));
         };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i),
                          half(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(sh, zero), _mm_unpacklo_epi8(none, none),
@@ -272,7 +284,8 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
     }
 #endif
     for (; i < 32 * 32; ++i)
-        codes[i] = static_cast<uint16_t>((grid[i] ? 64 + grid[i] : shade[i]) + place[i] * stride);
+        codes[i] = static_cast<uint16_t>(grid[i] ? tileBase + grid[i] + place[i] * tileStride
+                                                 : shade[i] + place[i] * shadeStride);
 }
 
 // The tile sheet, its palette and the tile index are there to draw with.
@@ -719,12 +732,27 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         // Tiles over provinces without marker colours: every pixel is its
         // province's colour of its shade or of its tile pixel, in one pass.
         if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
+        // A block of few ids whose ids all take one tile table reads their
+        // shade colours and that table; one of ids with different tables,
+        // their whole tiled colours each.
+        uint8_t layout = SBlockRenderBuffers::kPlainCodes;
+        if (ids > 1 && ids <= SBlockRenderBuffers::kPlacedIds) {
+            layout = SBlockRenderBuffers::kSharedCodes;
+            for (int i = 1; i < ids; ++i)
+                if (selectors[i] != selectors[0]) layout = SBlockRenderBuffers::kPlacedCodes;
+        }
+        if (blk.codeLayout != layout) MakeTileCodes(blk, layout);
         const uint16_t* code = blk.codes.get();
-        if (ids == 1 || blk.codesPlaced) {
+        if (layout != SBlockRenderBuffers::kPlainCodes || ids == 1) {
             // One table: the only id's, or the ids' laid end to end in
             // place order.
             const uint16_t* c = tiledColours[0];
-            if (ids > 1) {
+            if (layout == SBlockRenderBuffers::kSharedCodes) {
+                for (int i = 0; i < ids; ++i) std::memcpy(buf.placedColours + i * 64, colours[i], 64 * 2);
+                std::memcpy(buf.placedColours + SBlockRenderBuffers::kSharedTileCodes, buf.tileTables[selectors[0]],
+                            sizeof buf.tileTables[0]);
+                c = buf.placedColours;
+            } else if (layout == SBlockRenderBuffers::kPlacedCodes) {
                 constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
                 for (int i = 0; i < ids; ++i) std::memcpy(buf.placedColours + i * kCodes, tiledColours[i], kCodes * 2);
                 c = buf.placedColours;

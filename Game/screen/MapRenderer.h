@@ -28,6 +28,17 @@ struct SBlockEdges {
     SBlockCell top[32], left[32];
 };
 struct SBlockRenderBuffers {
+    // The layouts of a kept block's tiled codes:
+    // - kPlainCodes (one id, or more than kPlacedIds): 64 + the tile sheet
+    //   pixel where there is one, else the relief shade; read from the
+    //   tiled colours of the pixel's id.
+    // - kPlacedCodes: the same plus place x kColourCodes, read from the
+    //   ids' tiled colours laid end to end.
+    // - kSharedCodes (ids that all take one tile table):
+    //   kSharedTileCodes + the tile sheet pixel, else place x 64 + the
+    //   relief shade, read from the ids' 64 shade colours laid end to end
+    //   and the one tile table after them.
+    enum : uint8_t { kNoCodes, kPlainCodes, kPlacedCodes, kSharedCodes };
     SDecodedBlock block;
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
@@ -67,13 +78,10 @@ struct SBlockRenderBuffers {
         // of that load count.
         std::unique_ptr<uint8_t[]> tiles;
         // What each pixel reads from its province's colours while tiles
-        // are drawn: 64 + the tile sheet pixel where there is one, else its
-        // relief shade. Made with the tiles.
+        // are drawn, in one of the layouts below (kNoCodes: made at the
+        // next drawing with tiles, as after the tiles were sampled).
         std::unique_ptr<uint16_t[]> codes;
-        // A block of 2 .. kPlacedIds ids adds place x kColourCodes to each
-        // code: its pixels read one table of its ids' colours laid end to
-        // end.
-        bool codesPlaced = false;
+        uint8_t codeLayout = kNoCodes;
         uint32_t tileSheet = 0;
     };
     static constexpr int kCacheSlots = 4096;
@@ -95,8 +103,10 @@ struct SBlockRenderBuffers {
     uint16_t tiledColours[kSlots][kColourCodes];
     // The tiled colours of the ids of the block being drawn, by place, for
     // a block of placed codes (or their 64 shade colours, for a block of
-    // shade codes).
+    // shade codes or of shared tile codes, the last followed by the tile
+    // table at kSharedTileCodes).
     static constexpr int kPlacedIds = 32;
+    static constexpr int kSharedTileCodes = kPlacedIds * 64;
     uint16_t placedColours[kPlacedIds * kColourCodes];
     uint32_t tileStamp[kSlots] = {};
     // The slot's shade colours include one of the map's marker colours,

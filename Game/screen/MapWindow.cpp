@@ -351,9 +351,29 @@ public:
 
     void Forget() { array_ = nullptr; }
 
-    // Every province whose box is in view, in id order.
+    // Every province whose box is in view, in id order. A view that did not
+    // move since the last call (a frame without a scroll) takes the last
+    // answer again: it hangs on the boxes kept here and the view alone.
     void InView(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) {
         if (array_ != g_ProvinceArray || version_ != AdjacencyVersion()) Build();
+        const SAsked asked{at.originX, at.originY, at.left, at.top, at.zoom, screenWidth, screenHeight};
+        if (answered_ && asked == asked_) {
+            if (&out != &answer_) out = answer_;
+            return;
+        }
+        Find(at, screenWidth, screenHeight, answer_);
+        asked_ = asked;
+        answered_ = true;
+        out = answer_;
+    }
+
+private:
+    struct SAsked {
+        int originX, originY, left, top, zoom, screenWidth, screenHeight;
+        bool operator==(const SAsked&) const = default;
+    };
+
+    void Find(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) {
         out.clear();
         // BoxInView's rows: the box's top row at most the screen's bottom,
         // its bottom row at least the screen's top (a box upside down too
@@ -393,7 +413,6 @@ public:
         }
     }
 
-private:
     struct SEntry {
         SMapBox box;
         int id;
@@ -413,41 +432,49 @@ private:
         }
     };
 #if defined(__SSE2__)
-    // BoxInView written out for four boxes side by side.
+    // BoxInView written out for four boxes side by side, each of its screen
+    // bounds turned into one on the map's distances from the origin: the
+    // screen point of a distance d is left + (d >> zoom), which is at most
+    // k exactly when d is below (k - left + 1) << zoom.
     class SBoxLanes {
     public:
         SBoxLanes(const SViewPlace& at, int screenWidth, int screenHeight)
-            : zoom_(_mm_cvtsi32_si128(at.zoom)), originX_(_mm_set1_epi32(at.originX)),
-              originY_(_mm_set1_epi32(at.originY)), left_(_mm_set1_epi32(at.left)), top_(_mm_set1_epi32(at.top)),
-              sw_(_mm_set1_epi32(screenWidth)), sh_(_mm_set1_epi32(screenHeight)) {}
+            : originX_(_mm_set1_epi32(at.originX)),
+              // top past the screen's bottom row: ScreenY(top) > screenHeight.
+              topOut_(_mm_set1_epi32(at.originY + Scaled(screenHeight - at.top + 1, at.zoom) - 1)),
+              // ScreenY(bottom) < 0, and ScreenY(bottom) > kCornerBottom.
+              bottomOut_(_mm_set1_epi32(at.originY + Scaled(-at.top, at.zoom))),
+              bottomLow_(_mm_set1_epi32(at.originY + Scaled(SViewPlace::kCornerBottom - at.top + 1, at.zoom) - 1)),
+              // ScreenX(left) > screenWidth, and ScreenX(right) > kCornerRight.
+              leftOut_(_mm_set1_epi32(Scaled(screenWidth - at.left + 1, at.zoom) - 1)),
+              rightIn_(_mm_set1_epi32(Scaled(SViewPlace::kCornerRight - at.left + 1, at.zoom) - 1)) {}
         // Bit i set where box k + i is in view.
         unsigned InView(const SEdges& e, size_t k) const {
-            const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(SViewPlace::kCornerBottom),
-                          right = _mm_set1_epi32(SViewPlace::kCornerRight);
-            const __m128i bottom = ScreenY(Load(e.bottom, k));
-            const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(ScreenY(Load(e.top, k)), sh_),
-                                                          _mm_cmpgt_epi32(zero, bottom)),
-                                             _mm_cmpgt_epi32(ScreenX(Load(e.left, k)), sw_));
+            const __m128i bottom = Load(e.bottom, k);
+            const __m128i out = _mm_or_si128(
+                _mm_or_si128(_mm_cmpgt_epi32(Load(e.top, k), topOut_), _mm_cmpgt_epi32(bottomOut_, bottom)),
+                _mm_cmpgt_epi32(Distance(Load(e.left, k)), leftOut_));
             const __m128i in = _mm_andnot_si128(
-                out, _mm_or_si128(_mm_cmpgt_epi32(bottom, low), _mm_cmpgt_epi32(ScreenX(Load(e.right, k)), right)));
+                out, _mm_or_si128(_mm_cmpgt_epi32(bottom, bottomLow_), _mm_cmpgt_epi32(Distance(Load(e.right, k)), rightIn_)));
             return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in)));
         }
 
     private:
+        // n << zoom for n of either sign.
+        static int Scaled(int n, int zoom) { return n * (1 << zoom); }
         static __m128i Load(const std::vector<int>& v, size_t k) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + k));
         }
-        __m128i ScreenX(__m128i mx) const {
+        // ScreenX's distance east of the origin, across the seam.
+        __m128i Distance(__m128i mx) const {
             const __m128i width = _mm_set1_epi32(kMapWidth);
             __m128i d = _mm_sub_epi32(_mm_add_epi32(mx, _mm_and_si128(width, _mm_cmplt_epi32(mx, _mm_setzero_si128()))),
                                       originX_);
             d = _mm_add_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(_mm_set1_epi32(-kMapWidth / 2), d)));
-            d = _mm_sub_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(d, _mm_set1_epi32(kMapWidth / 2))));
-            return _mm_add_epi32(left_, _mm_sra_epi32(d, zoom_));
+            return _mm_sub_epi32(d, _mm_and_si128(width, _mm_cmpgt_epi32(d, _mm_set1_epi32(kMapWidth / 2))));
         }
-        __m128i ScreenY(__m128i my) const { return _mm_add_epi32(top_, _mm_sra_epi32(_mm_sub_epi32(my, originY_), zoom_)); }
 
-        __m128i zoom_, originX_, originY_, left_, top_, sw_, sh_;
+        __m128i originX_, topOut_, bottomOut_, bottomLow_, leftOut_, rightIn_;
     };
 #endif
 
@@ -466,6 +493,7 @@ private:
     static int Band(long y) { return static_cast<int>(std::clamp<long>(y, 0, kMapHeight - 1) / kBandHeight); }
 
     void Build() {
+        answered_ = false;
         array_ = g_ProvinceArray;
         version_ = AdjacencyVersion();
         entries_.clear();
@@ -503,6 +531,10 @@ private:
     std::vector<int> entryIds_;
     std::vector<uint32_t> start_;
     std::vector<uint64_t> found_;
+    // The last view asked about and its answer.
+    bool answered_ = false;
+    SAsked asked_{};
+    std::vector<int> answer_;
 };
 CProvinceBands g_Bands;
 

@@ -437,8 +437,11 @@ float CBuilding::OutputForWork(const CCountry& country, const CProvince* provinc
     return OutputForWork(country, province, work, SProductionDay(country));
 }
 
-float CBuilding::OutputForWork(const CCountry& country, const CProvince* province, float work,
-                               const SProductionDay& day) const {
+// Inlined where it is called: the day's production calls it for every
+// building, and the call's own costs came near its work.
+[[gnu::always_inline]] inline float CBuilding::OutputForWork(const CCountry& country,
+                                                             const CProvince* province, float work,
+                                                             const SProductionDay& day) const {
     if (!HasRules(type)) return 0.0f;
     float capital = 1.0f;
     float amount = 1.0f;

@@ -204,8 +204,12 @@ public:
     CCountry* ChooseNewController(CCountry* country) const;
     void LiftSiege();
     float AddOccupation(float amount, CCountry* besieger);
-    // The daily siege step.
-    void SiegeStep();
+    // The daily siege step. Only a land province with a unit list or an
+    // occupation has anything to do, and most have neither: the test stays
+    // with the caller.
+    void SiegeStep() {
+        if (!IsWater() && (units || occupied > 0.0f)) SiegeStepOnLand();
+    }
     void DetectBlockade();
     void UpdateWarReach(CCountry* country);
     int CountWarRegion(CCountry* country);
@@ -469,6 +473,11 @@ public:
     bool redraw = false; // the map view redraws the province
 
 private:
+    // SiegeStep of a land province with a unit list or an occupation.
+    void SiegeStepOnLand();
+    // The walk of AdjustWorkerClasses, turning pops of type from (-1: none)
+    // into the other class.
+    void WalkWorkerClasses(int from);
     void UpdateCoastFlags(const SAdjacency& record);
     void ReleasePopFromEmployer(CPop* pop);
     // A new pop of this province like `from` (culture, religion, ideology,

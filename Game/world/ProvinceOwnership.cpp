@@ -388,10 +388,8 @@ void SiegeByUnits(CProvince& p, const CCountry& besieged) {
 
 } // namespace
 
-void CProvince::SiegeStep() {
-    if (IsWater()) return;
-    // Without units the step only clears an occupation, and most provinces
-    // hold neither.
+void CProvince::SiegeStepOnLand() {
+    // Without units the step only clears an occupation.
     const bool withUnits = units && HasUnits();
     if (!withUnits && !(occupied > 0.0f)) return;
     CCountry* target = controller ? controller : GetCountryByIndex(claimant);

@@ -94,10 +94,17 @@ void CProvince::AdjustWorkerClasses() {
     const int from = !resourceBuilding                        ? -1
                      : IsFarmType(resourceBuilding->GetType()) ? kPopLabourers
                                                                : kPopFarmers;
-    WorkerClassesWalk& last = workerClasses;
+    const WorkerClassesWalk& last = workerClasses;
     if (last.known && last.popsStamp == pops.GetChangeStamp() && last.types == popTypeChanges &&
         last.from == from && last.slaves == hasSlaves)
         return;
+    WalkWorkerClasses(from);
+}
+
+// Kept out of line: the daily call nearly always stops at the test above,
+// which then saves no registers for the walk.
+[[gnu::noinline]] void CProvince::WalkWorkerClasses(int from) {
+    WorkerClassesWalk& last = workerClasses;
     // One walk: slaves are never farmers or labourers, so the switch between
     // those two leaves the slave test alone.
     bool slaves = false;

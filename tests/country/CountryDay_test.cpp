@@ -3,6 +3,7 @@
 #include "CountryFixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/Scheduler.h"
 #include "military/Alliance.h"
@@ -11,6 +12,7 @@
 #include "military/Leader.h"
 #include "military/Navy.h"
 #include "military/War.h"
+#include "world/Building.h"
 #include "world/Technology.h"
 
 using namespace country_test;
@@ -144,6 +146,39 @@ TEST_F(CountryDayTest, AutomaticLoansCoverTheDebtInOneStep) {
     a->stateBonds = 7.0f;
     TakeAutomaticLoans(*a);
     EXPECT_FLOAT_EQ(a->stateBonds, 7.0f); // nothing without a debt
+}
+
+// The resource buildings produce where the country both controls and owns
+// the province on the day: a province taken or handed over between two
+// days counts from the next day on (the day keeps the controlled list's
+// provinces from one day to the next).
+TEST_F(CountryDayTest, ResourceBuildingsProduceWhereTheCountryControlsAndOwnsThatDay) {
+    constexpr int kFarm = 6;
+    for (int id : {5, 6, 7}) {
+        CProvince* p = GetProvince(id);
+        p->resourceBuilding = new CBuilding();
+        p->resourceBuilding->type = kFarm;
+        p->resourceBuilding->location = id;
+    }
+    Own(*a, 5);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int levels; // a's farm levels counted by the day
+    } steps[] = {
+        {"one province", [] {}, 1},
+        {"a second one taken", [this] { Own(*a, 6); }, 2},
+        {"a third at level 3", [this] { Own(*a, 7)->resourceBuilding->level = 3.0f; }, 5},
+        {"the second owned by another", [this] { GetProvince(6)->SetOwner(b); }, 4},
+        {"the first handed over", [this] { Own(*b, 5); }, 3},
+        {"the first back", [this] { Own(*a, 5); }, 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Day(*a);
+        EXPECT_EQ(a->buildingLevels[kFarm], step.levels);
+    }
 }
 
 // In the first year (last year's totals 0) a country with a heavy interest

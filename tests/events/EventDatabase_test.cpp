@@ -209,6 +209,32 @@ TEST_F(EventDatabaseTest, AnInventionAboveAThousandIsChosenBeforeScoredOnes) {
     EXPECT_FALSE(a->inventions.Contains(CObjectId(kIdTypeEvent, 101)));
 }
 
+// The lookup the invention roll makes for each invention: a game event, one
+// of a class made from it, and no other object filed under an event id.
+TEST_F(EventDatabaseTest, FindGameEventAnswersGameEventsOnly) {
+    struct CDerivedEvent : CGameEvent {
+        int extra = 0;
+    };
+    struct COtherObject : CTypedIdentified {};
+    CGameEvent plain;
+    plain.SetEventId(7001);
+    CDerivedEvent derived;
+    derived.SetEventId(7002);
+    COtherObject other;
+    other.SetId(CObjectId(kIdTypeEvent, 7003));
+    const struct {
+        int id;
+        CGameEvent* expected;
+    } cases[] = {
+        {7001, &plain},
+        {7002, &derived},
+        {7003, nullptr},
+        {7004, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindGameEvent(c.id), c.expected) << c.id;
+}
+
 TEST_F(EventDatabaseTest, SleepingEventsNeverFireAndDoNotCountAsOccurred) {
     ReadEvents("event = { id = 40 country = ENG date = { year = 1851 } }"
                "event = { id = 41 action_a = { command = { type = sleepevent which = 40 } } }");

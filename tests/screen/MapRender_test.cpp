@@ -709,6 +709,67 @@ TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
     }
 }
 
+// With the terrain tiles a block of a few ids that all take one tile table
+// reads their shade colours and that table, one whose ids take different
+// tables their whole tiled colours: a province's shade that moves it to
+// another table (and back) makes the kept block's codes again, drawn as the
+// plain computation gives each time.
+TEST_F(GeneratedMapView, TiledBlockFollowsItsIdsMovingBetweenTileTables) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    const CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    RecolourMap(0, 1);
+    RefreshMapColourTable();
+    const int z = 3, s = 32 << z;
+    const CLightmap::Level& real = Lightmap().GetLevel(z);
+    std::vector<uint32_t> offsets = real.offsets;
+    std::vector<uint8_t> data = real.data;
+    // 64 cells of 4 x 4, of three ids, with shades of their own.
+    std::vector<int> tree(1 + 4 + 16, 1);
+    tree.insert(tree.end(), 64, 0);
+    std::vector<int> indices, shades;
+    for (int i = 0; i < 64; ++i) {
+        indices.push_back(i % 3);
+        shades.push_back((i * 13) % 64);
+    }
+    const int ids[] = {100, 103, 106};
+    const int row = 10, column = 10;
+    offsets[static_cast<size_t>(row) * real.columns + column] = static_cast<uint32_t>(data.size());
+    const std::vector<uint8_t> bytes = maptest::Block({ids[0], ids[1], ids[2]}, tree, indices, shades);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    std::string why;
+    ASSERT_TRUE(Lightmap().InstallLevel(z, std::move(offsets), std::move(data), &why)) << why;
+    // Colours clear of bit 0x20: shades below 8 take the bright table, the
+    // others the normal one.
+    for (int id : ids) GetProvince(id)->mapColour = 3;
+    auto buffers = std::make_unique<SBlockRenderBuffers>();
+    buffers->Clear();
+    struct Step {
+        int shade;
+        uint8_t layout;
+    };
+    const Step steps[] = {{0, SBlockRenderBuffers::kSharedCodes},
+                          {20, SBlockRenderBuffers::kPlacedCodes},
+                          {20, SBlockRenderBuffers::kPlacedCodes},
+                          {0, SBlockRenderBuffers::kSharedCodes},
+                          {0, SBlockRenderBuffers::kSharedCodes}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "province " << ids[1] << " at shade " << step.shade);
+        GetProvince(ids[1])->mapShade = step.shade;
+        for (int id : {ids[0], ids[2]}) GetProvince(id)->mapShade = 2;
+        std::vector<uint16_t> px(32 * 32);
+        RenderMapBlock(column * s, row * s, z, px.data(), 32, *buffers);
+        EXPECT_TRUE(px == PlainBlock(column * s, row * s, z, &sheet, palette));
+        const auto kept = std::find_if(buffers->cache.begin(), buffers->cache.end(), [&](const auto& b) {
+            return b.key == ((z << 24) | (row << 12) | column);
+        });
+        ASSERT_NE(kept, buffers->cache.end());
+        EXPECT_EQ(kept->codeLayout, step.layout);
+    }
+}
+
 // A block of one id leaves its pixels' places unlaid at its first drawing
 // without tiles; the drawings after it that read them see places 0, also
 // where its kept block took over the slot of a block of several ids whose
@@ -1130,6 +1191,126 @@ TEST_F(GeneratedMapView, TheProvincesFoundInViewThroughTheBandsAreThoseOfEveryBo
         for (int id = 0; id <= kProvinceLastId; ++id)
             if (GetProvince(id)->onScreen) flagged.push_back(id);
         EXPECT_EQ(flagged, plain);
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
+// Boxes with one edge on each side of each of the view's bounds, a map
+// pixel apart (the screen's bottom row and the row past it, row 0, the
+// corner's rows and columns, the screen's right column), the other edges
+// well inside: found through the bands as testing every box finds them, for
+// a view over the whole screen and one below and right of the corner, at
+// every zoom. Each row of boxes has some in view and some not.
+TEST_F(GeneratedMapView, BoxesOnTheViewsBoundsAreFoundAsEveryBoxTestedFindsThem) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    const int first = 200;
+    std::vector<SMapBox> kept;
+    constexpr int kBoxes = 300;
+    for (int id = first; id < first + kBoxes; ++id) kept.push_back(GetProvince(id)->box);
+    const SPoint a{96, 64}, b{1024 - 160, 768 - 32};
+    for (const bool inner : {false, true}) {
+        if (inner)
+            SetupMapView(&a, &b);
+        else
+            SetupMapView(nullptr, nullptr);
+        for (int z = 0; z <= 3; ++z) {
+            SCOPED_TRACE(testing::Message() << (inner ? "inner view" : "whole screen") << ", zoom " << z);
+            SetMapZoom(z);
+            ScrollMapTo(15000, 5000);
+            const SMapViewState& v = MapView();
+            const int sw = CGfxAccess::GetScreenWidth(), sh = CGfxAccess::GetScreenHeight();
+            // A box that ends above screen row 768 and left of column 244
+            // lies under the interface's corner.
+            constexpr int kCornerBottom = 767, kCornerRight = 243;
+            // The map row and column of a screen row and column.
+            auto row = [&](int k) { return v.originY + (k - v.top) * (1 << z); };
+            auto column = [&](int k) { return v.originX + (k - v.left) * (1 << z); };
+            struct SBound {
+                const char* what;
+                int edge; // 0 top, 1 bottom, 2 left, 3 right
+                int at;   // the map row or column of the bound
+                SMapBox inside;
+            };
+            const SBound bounds[] = {
+                {"top past the bottom row", 0, row(sh + 1), {column(300), row(10), column(400), row(900)}},
+                {"bottom above row 0", 1, row(0), {column(300), row(-10), column(400), row(10)}},
+                {"bottom on the corner's rows", 1, row(kCornerBottom + 1),
+                 {column(10), row(10), column(20), row(500)}},
+                {"left past the right column", 2, column(sw + 1), {column(10), row(10), column(20), row(900)}},
+                {"right on the corner's columns", 3, column(kCornerRight + 1),
+                 {column(10), row(10), column(20), row(500)}},
+            };
+            std::vector<std::vector<int>> rows;
+            int id = first;
+            for (const SBound& bound : bounds) {
+                rows.emplace_back();
+                for (int d = -3 * (1 << z); d <= 3 * (1 << z); ++d, ++id) {
+                    SMapBox box = bound.inside;
+                    (bound.edge == 0 ? box.top : bound.edge == 1 ? box.bottom : bound.edge == 2 ? box.left : box.right) =
+                        bound.at + d;
+                    GetProvince(id)->box = box;
+                    rows.back().push_back(id);
+                }
+            }
+            ASSERT_LE(id, first + kBoxes);
+            ForgetProvinceBands();
+            const std::vector<int> plain = ProvincesInView(false);
+            EXPECT_EQ(ProvincesInView(true), plain);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                SCOPED_TRACE(bounds[k].what);
+                const auto found = std::count_if(rows[k].begin(), rows[k].end(), [&](int i) {
+                    return std::find(plain.begin(), plain.end(), i) != plain.end();
+                });
+                EXPECT_GT(found, 0);
+                EXPECT_LT(found, static_cast<long>(rows[k].size()));
+            }
+            for (int i = first; i < first + kBoxes; ++i) GetProvince(i)->box = kept[static_cast<size_t>(i - first)];
+        }
+    }
+    ForgetProvinceBands();
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
+// A view asked about again without a move takes the last answer; one
+// whose boxes were read again (the bands forgotten) or that moved by a
+// block finds its provinces again: at zooms 0 and 3 (the bands' rows, and
+// every box), each answer that of every box tested.
+TEST_F(GeneratedMapView, TheProvincesInViewFollowTheBoxesAndTheViewWhenAskedAgain) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    for (const int z : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        SetMapZoom(z);
+        ScrollMapTo(15000, 5000);
+        const std::vector<int> first = ProvincesInView(true);
+        ASSERT_EQ(first, ProvincesInView(false));
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(ProvincesInView(true), first);
+        // One province in view moved far off the map, then back.
+        const int id = first[first.size() / 2];
+        const SMapBox kept = GetProvince(id)->box;
+        GetProvince(id)->box = {kept.left, 40000, kept.right, 40100};
+        ForgetProvinceBands();
+        const std::vector<int> without = ProvincesInView(true);
+        EXPECT_EQ(without, ProvincesInView(false));
+        EXPECT_EQ(std::count(without.begin(), without.end(), id), 0);
+        GetProvince(id)->box = kept;
+        ForgetProvinceBands();
+        EXPECT_EQ(ProvincesInView(true), first);
+        // A block east.
+        ScrollMapBy(32 << z, 0);
+        const std::vector<int> east = ProvincesInView(true);
+        EXPECT_EQ(east, ProvincesInView(false));
+        ScrollMapBy(-(32 << z), 0);
+        EXPECT_EQ(ProvincesInView(true), first);
     }
     UnloadMap();
     CGfxAccess::Shutdown();
