@@ -138,11 +138,8 @@ void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
     keys.built = true;
 }
 
-// The number of the pool's name that the text matches (ignoring case), or -1.
-int PoolNumberOf(const SPoolKeys& keys, const char* text) {
-    if (keys.folded.empty()) return -1;
-    const unsigned char first = static_cast<unsigned char>(LowerLetter(text[0]));
-    if (!(keys.firstLetters[first / 64] >> (first % 64) & 1)) return -1;
+// PoolNumberOf for a text whose first folded letter starts a name of the pool.
+int PoolNumberPastFirst(const SPoolKeys& keys, const char* text) {
     const size_t len = std::strlen(text);
     if (len < keys.shortest || len > keys.longest) return -1;
     const uint32_t h = FoldedHashOfLength(text, len);
@@ -157,6 +154,15 @@ int PoolNumberOf(const SPoolKeys& keys, const char* text) {
         if (i == len) return n;
     }
     return -1;
+}
+
+// The number of the pool's name that the text matches (ignoring case), or -1.
+// Most names a country uses fail on their first letter (an empty pool has
+// none), which is tested where the name is looked up.
+inline int PoolNumberOf(const SPoolKeys& keys, const char* text) {
+    const unsigned char first = static_cast<unsigned char>(LowerLetter(text[0]));
+    if (!(keys.firstLetters[first / 64] >> (first % 64) & 1)) return -1;
+    return PoolNumberPastFirst(keys, text);
 }
 
 bool EqualsNoCaseText(const std::string& a, const char* b) {
@@ -351,6 +357,9 @@ void LoadUnitNames() {
     CExcelFile file("db\\unitnames.csv");
     if (!file.IsOpen()) return;
     std::string fields[3];
+    std::string lastTag;
+    bool tagRead = false;
+    int lastCountry = kCountryNone;
     while (!file.AtEnd()) {
         int n = 0;
         for (; n < 3; ++n) {
@@ -367,7 +376,14 @@ void LoadUnitNames() {
         if (n == 3 && !file.FieldEndedLine() && !file.AtEnd()) file.NextLine();
         if (n == 0) break;
         if (n < 3) continue; // an empty or short line
-        const int country = GetCountryIdByTag(fields[0]);
+        // The lines of one tag come together: the tag is looked up once for
+        // each run of them.
+        if (!tagRead || fields[0] != lastTag) {
+            tagRead = true;
+            lastTag = fields[0];
+            lastCountry = GetCountryIdByTag(lastTag);
+        }
+        const int country = lastCountry;
         if (country < 0 || country >= kCountryCount) continue;
         const int type = ParseUnitType(fields[1]);
         if (type < 0) {

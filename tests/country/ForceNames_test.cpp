@@ -91,6 +91,25 @@ TEST_F(ForceNamesTest, UnitNamesLoaderChecksTypesAndPoolSizes) {
     EXPECT_EQ(GetCriticalErrorCount(), errors + 2); // the two bad types
 }
 
+// The tag of a line is looked up again whenever it differs from the line
+// before: runs of one tag broken by another, by an unknown one or by the same
+// tag in other letters all land where their own tag says.
+TEST_F(ForceNamesTest, UnitNamesLoaderFollowsEachLinesTag) {
+    const int eng = GetCountryIdByTag("ENG");
+    const int fra = GetCountryIdByTag("FRA");
+    const int unknown = GetCountryIdByTag("ZZZ");
+    ASSERT_NE(eng, fra);
+    LoadTables("ENG;1;E1;\nFRA;1;F1;\nENG;1;E2;\nZZZ;1;Z1;\nENG;1;E3;\neng;1;E4;\nFRA;1;F2;\nFRA;1;F3;\n", "");
+    const struct {
+        int country;
+        std::vector<std::string> names;
+    } cases[] = {{eng, {"E1", "E2", "E3", "E4"}}, {fra, {"F1", "F2", "F3"}}, {unknown, {"Z1"}}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(UnitNamePoolCount(c.country, 1), int(c.names.size())) << c.names[0];
+        for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(UnitNamePoolName(c.country, 1, int(i)), c.names[i]);
+    }
+}
+
 TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
     a->SetTagAndCounter("ENG");
     const int eng = a->GetIndex();
