@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "core/FormatText.h"
@@ -145,15 +144,11 @@ bool CUnitList::AnyHostileTo(const CUnit* x) const {
 
 bool HasHumanMilitaryControl(const CCountry* country) {
     if (!country) return false;
-    const bool* given = country->militaryControlGiven;
-    // Mostly nobody holds it: one scan of the flags' bytes answers that.
-    static_assert(sizeof(bool) == 1);
-    if (!std::memchr(given, 1, sizeof(country->militaryControlGiven))) return false;
-    for (int i = 0; i < kCountryCount; ++i) {
-        if (!given[i]) continue;
-        const int kind = GetControllerKind(i);
-        if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN) return true;
-    }
+    // Only the flags given to countries a human controls count: there are
+    // few of them (none in a game of computers alone), where the flags are
+    // one per country.
+    for (int n = 0, count = HumanControlledCount(); n < count; ++n)
+        if (country->militaryControlGiven[HumanControlledIndex(n)]) return true;
     return false;
 }
 

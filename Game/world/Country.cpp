@@ -46,17 +46,22 @@ CCountry* g_Countries[kCountryCount] = {};
 namespace {
 
 int g_ControllerKinds[kCountryCount] = {};
-// The first country the local player controls, or -1: kept with every
-// change of the kinds, since units ask for it on every move.
+// The first country the local player controls, or -1, and the countries any
+// human controls: kept with every change of the kinds, since units ask for
+// the first on every move, and the computer's plans for the others on every
+// step.
 int g_FirstLocalHuman = -1;
+int g_HumanIndices[kCountryCount] = {};
+int g_HumanCount = 0;
 
-void FindFirstLocalHuman() {
+void FindHumanControllers() {
     g_FirstLocalHuman = -1;
-    for (int i = 0; i < kCountryCount; ++i)
-        if (g_ControllerKinds[i] == CONTROLLER_LOCAL_HUMAN) {
-            g_FirstLocalHuman = i;
-            return;
-        }
+    g_HumanCount = 0;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const int kind = g_ControllerKinds[i];
+        if (kind == CONTROLLER_LOCAL_HUMAN && g_FirstLocalHuman < 0) g_FirstLocalHuman = i;
+        if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN) g_HumanIndices[g_HumanCount++] = i;
+    }
 }
 
 CountryFactory g_Factories[5] = {};
@@ -191,18 +196,22 @@ int GetControllerKind(int index) {
 void SetControllerKind(int index, int kind) {
     if (!IsCountryIndex(index)) return;
     g_ControllerKinds[index] = kind;
-    FindFirstLocalHuman();
+    FindHumanControllers();
 }
 
 int FirstLocalHumanCountry() {
     return g_FirstLocalHuman;
 }
 
+int HumanControlledCount() { return g_HumanCount; }
+
+int HumanControlledIndex(int n) { return n >= 0 && n < g_HumanCount ? g_HumanIndices[n] : -1; }
+
 void ResetPlayerAssignments() {
     for (int& k : g_ControllerKinds)
         k = CONTROLLER_COMPUTER;
     g_ControllerKinds[kCountryRebels] = CONTROLLER_REBELS;
-    FindFirstLocalHuman();
+    FindHumanControllers();
 }
 
 CountryClass ChooseCountryClass(int controllerKind, bool simulationAllowed, bool tutorial) {

@@ -1245,6 +1245,10 @@ int GetControllerKind(int index);
 void SetControllerKind(int index, int kind);
 // The lowest index whose controller kind is the local human, or -1.
 int FirstLocalHumanCountry();
+// The indices whose controller kind is a human, local or remote, in
+// ascending order: how many, and the n-th of them.
+int HumanControlledCount();
+int HumanControlledIndex(int n);
 // Every controller kind becomes 0 (computer), then index 296 becomes 4.
 void ResetPlayerAssignments();
 

@@ -205,6 +205,37 @@ TEST_F(UnitListTest, ControllableUnits) {
     EXPECT_TRUE(selection.IsControllable(*theirs, me, true));
 }
 
+// A country's military is in human hands when it gave control to a country
+// a human plays, local or remote; the answer follows every change of the
+// controller kinds as well as of the flags, in either order.
+TEST_F(UnitListTest, HumanMilitaryControlFollowsTheKindsAndTheFlags) {
+    CCountry* c = Country(5);
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        bool human;
+    };
+    const Step steps[] = {
+        {"no flag, no human", [] {}, false},
+        {"given to a computer", [&] { c->militaryControlGiven[7] = true; }, false},
+        {"that computer becomes a local human", [] { SetControllerKind(7, CONTROLLER_LOCAL_HUMAN); }, true},
+        {"and a computer again", [] { SetControllerKind(7, CONTROLLER_COMPUTER); }, false},
+        {"a human elsewhere holds no flag", [] { SetControllerKind(3, CONTROLLER_LOCAL_HUMAN); }, false},
+        {"a remote human of a high index", [] { SetControllerKind(kCountryCount - 2, CONTROLLER_REMOTE_HUMAN); },
+         false},
+        {"given to the remote human", [&] { c->militaryControlGiven[kCountryCount - 2] = true; }, true},
+        {"taken back from it", [&] { c->militaryControlGiven[kCountryCount - 2] = false; }, false},
+        {"given to the first local human", [&] { c->militaryControlGiven[3] = true; }, true},
+        {"the kinds reset", [] { ResetPlayerAssignments(); }, false},
+        {"the rebels hold it", [&] { c->militaryControlGiven[kCountryRebels] = true; }, false},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(HasHumanMilitaryControl(c), step.human) << step.name;
+    }
+    EXPECT_FALSE(HasHumanMilitaryControl(nullptr));
+}
+
 TEST_F(UnitListTest, MoveOrdersSkipRetreatingUnitsAndUnitsAlreadyThere) {
     Executor executor;
     SetHostDispatcherReceiver(&executor);
