@@ -42,10 +42,10 @@
 #include <vector>
 
 CCountry* g_Countries[kCountryCount] = {};
+int g_ControllerKinds[kCountryCount] = {};
 
 namespace {
 
-int g_ControllerKinds[kCountryCount] = {};
 // The first country the local player controls, or -1: kept with every
 // change of the kinds, since units ask for it on every move.
 int g_FirstLocalHuman = -1;
@@ -60,8 +60,6 @@ void FindFirstLocalHuman() {
 }
 
 CountryFactory g_Factories[5] = {};
-
-constexpr float kStockMax = 99999.0f;
 
 // Today's date of the game clock; the zero date when there is no clock.
 CDate Today() {
@@ -181,11 +179,6 @@ float QualityFactor(int quality) {
 void ClearCountryPointers() {
     for (CCountry*& c : g_Countries)
         c = nullptr;
-}
-
-int GetControllerKind(int index) {
-    if (!IsCountryIndex(index)) return CONTROLLER_COMPUTER;
-    return g_ControllerKinds[index];
 }
 
 void SetControllerKind(int index, int kind) {
@@ -466,14 +459,6 @@ void CCountry::AddIncome(int kind, float amount) {
 void CCountry::AddExpense(int kind, float amount) {
     if (ledger) ledger->AddExpense(kind, amount);
     AddMoney(-amount, 1);
-}
-
-void CCountry::AddToStockpile(int good, float amount) {
-    if (good < 0 || good >= kGoodsSlots) return;
-    float v = stock[good] + amount;
-    if (!(v >= 0.0f)) v = 0.0f;
-    if (v > kStockMax) v = kStockMax;
-    stock[good] = v;
 }
 
 float CCountry::GetStock(int good) const {
