@@ -18,21 +18,9 @@ int CZUEvent::GetSenderPlayer() const {
     return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0;
 }
 
-int32_t CZUEvent::GetInt(int offset) const {
-    if (!InRange(offset, 4)) return 0;
-    return static_cast<int32_t>(LoadLe32(m_Payload + offset));
-}
-
 void CZUEvent::SetInt(int offset, int32_t value) {
     if (!InRange(offset, 4)) return;
     StoreLe32(m_Payload + offset, static_cast<uint32_t>(value));
-}
-
-float CZUEvent::GetFloat(int offset) const {
-    uint32_t bits = GetUInt(offset);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
 }
 
 void CZUEvent::SetFloat(int offset, float value) {

@@ -15,11 +15,13 @@
 // byte at their offsets, never through a struct laid over the payload.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/ByteOrder.h"
 #include "core/Date.h"
 #include "core/EventCatalogue.h"
 #include "core/MessageBlocks.h"
@@ -94,10 +96,13 @@ public:
     // Payload fields, little-endian, at offsets from the payload start. A read
     // that does not lie wholly inside the payload yields 0 (the zero date, the
     // null id, the empty text); such a write changes nothing.
-    int32_t GetInt(int offset) const;
+    int32_t GetInt(int offset) const {
+        if (!InRange(offset, 4)) return 0;
+        return static_cast<int32_t>(LoadLe32(m_Payload + offset));
+    }
     void SetInt(int offset, int32_t value);
     uint32_t GetUInt(int offset) const { return static_cast<uint32_t>(GetInt(offset)); }
-    float GetFloat(int offset) const;
+    float GetFloat(int offset) const { return std::bit_cast<float>(GetUInt(offset)); }
     void SetFloat(int offset, float value);
     uint16_t GetU16(int offset) const;
     void SetU16(int offset, uint16_t value);

@@ -42,10 +42,10 @@
 #include <vector>
 
 CCountry* g_Countries[kCountryCount] = {};
+int g_ControllerKinds[kCountryCount] = {};
 
 namespace {
 
-int g_ControllerKinds[kCountryCount] = {};
 // The first country the local player controls, or -1, and the countries any
 // human controls: kept with every change of the kinds, since units ask for
 // the first on every move, and the computer's plans for the others on every
@@ -65,8 +65,6 @@ void FindHumanControllers() {
 }
 
 CountryFactory g_Factories[5] = {};
-
-constexpr float kStockMax = 99999.0f;
 
 // Today's date of the game clock; the zero date when there is no clock.
 CDate Today() {
@@ -186,11 +184,6 @@ float QualityFactor(int quality) {
 void ClearCountryPointers() {
     for (CCountry*& c : g_Countries)
         c = nullptr;
-}
-
-int GetControllerKind(int index) {
-    if (!IsCountryIndex(index)) return CONTROLLER_COMPUTER;
-    return g_ControllerKinds[index];
 }
 
 void SetControllerKind(int index, int kind) {
@@ -475,14 +468,6 @@ void CCountry::AddIncome(int kind, float amount) {
 void CCountry::AddExpense(int kind, float amount) {
     if (ledger) ledger->AddExpense(kind, amount);
     AddMoney(-amount, 1);
-}
-
-void CCountry::AddToStockpile(int good, float amount) {
-    if (good < 0 || good >= kGoodsSlots) return;
-    float v = stock[good] + amount;
-    if (!(v >= 0.0f)) v = 0.0f;
-    if (v > kStockMax) v = kStockMax;
-    stock[good] = v;
 }
 
 float CCountry::GetStock(int good) const {

@@ -245,7 +245,13 @@ public:
     // Books the expense and takes it from the cash.
     void AddExpense(int kind, float amount);
     // stock[good] += amount, kept in 0..99999; a good out of range is ignored.
-    void AddToStockpile(int good, float amount);
+    void AddToStockpile(int good, float amount) {
+        if (good < 0 || good >= kGoodsSlots) return;
+        float v = stock[good] + amount;
+        if (!(v >= 0.0f)) v = 0.0f;
+        if (v > 99999.0f) v = 99999.0f;
+        stock[good] = v;
+    }
     float GetStock(int good) const;
     void AddPrestige(float amount) { prestige += amount; }
     // A gain (amount > 0) is scaled by prestige_mod and by the first of the
@@ -1241,7 +1247,10 @@ inline CCountry* GetCountryByIndex(int index) {
 void ClearCountryPointers();
 
 // The controller kind of an index (0 outside 0..296) and its setter.
-int GetControllerKind(int index);
+extern int g_ControllerKinds[kCountryCount];
+inline int GetControllerKind(int index) {
+    return IsCountryIndex(index) ? g_ControllerKinds[index] : CONTROLLER_COMPUTER;
+}
 void SetControllerKind(int index, int kind);
 // The lowest index whose controller kind is the local human, or -1.
 int FirstLocalHumanCountry();

@@ -118,14 +118,22 @@ CGlobals::CGlobals() { ResetTotals(); }
 // tables they leave on deletion may be gone by then. Every game's teardown
 // deletes them (EndGame).
 CGlobals::~CGlobals() {
+    if (globals_detail::g_Made == this) globals_detail::g_Made = nullptr;
     delete m_Flags;
     delete m_Market;
 }
 
-CGlobals& Globals() {
+namespace globals_detail {
+
+CGlobals* g_Made = nullptr;
+
+CGlobals& Make() {
     static CGlobals globals;
+    g_Made = &globals;
     return globals;
 }
+
+} // namespace globals_detail
 
 void CGlobals::ResetTotals() {
     for (float& t : buildingTotals) t = 0.0f;

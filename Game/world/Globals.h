@@ -156,8 +156,18 @@ private:
     CWorldMarket* m_Market = nullptr; // owned
 };
 
-// The one world state.
-CGlobals& Globals();
+namespace globals_detail {
+// The world state once made: null before the first call of Globals().
+extern CGlobals* g_Made;
+CGlobals& Make();
+} // namespace globals_detail
+
+// The one world state; made on the first call. Busy loops ask for it, so the
+// made state is a plain pointer load here.
+inline CGlobals& Globals() {
+    CGlobals* made = globals_detail::g_Made;
+    return made ? *made : globals_detail::Make();
+}
 
 // Fills the start-up entries (load and unload of the world data) and the
 // router's world-state receiver; the uninstall empties them again.

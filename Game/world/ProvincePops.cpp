@@ -198,17 +198,31 @@ int AssimilationProvinceTerms(const CCountry& owner, int continent) {
 
 // A pop converts at this score or above.
 constexpr int kAssimilationScore = 11;
+// The most a pop's size adds, and the most its other terms add (religion,
+// class, employment and culture).
+constexpr int kMostSizeTerm = 4;
+constexpr int kMostOtherPopTerms = 1 + 1 + 1 + 1;
 // The most a pop's own terms add to the province's terms.
-constexpr int kMostPopTerms = 4 + 1 + 1 + 1 + 1;
+constexpr int kMostPopTerms = kMostSizeTerm + kMostOtherPopTerms;
 // A culture the owner does not accept adds this.
 constexpr int kForeignCultureTerm = 1;
 // The dominant culture takes this off its pops' score.
 constexpr int kDominantCultureTerm = 5;
 
+// The size term: 4 below 0.003, 2 below 0.02, 1 below 0.1.
+int AssimilationSizeTerm(float size) {
+    return size < 0.003f ? kMostSizeTerm : size < 0.02f ? 2 : size < 0.1f ? 1 : 0;
+}
+
+// The size below which a pop's size term is at least `needed` (1 to 4).
+float AssimilationSizeBelow(int needed) {
+    return needed <= 1 ? 0.1f : needed == 2 ? 0.02f : 0.003f;
+}
+
 // The pop's terms other than its culture's: its size, religion, class and
 // employment.
 int AssimilationPopTerms(const CCountry& owner, const CPop& pop) {
-    int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
+    int n = AssimilationSizeTerm(pop.size);
     if (pop.religion == owner.religion) ++n;
     if (IsPoorPopType(pop.type)) ++n;
     if (pop.employer) ++n;
@@ -244,8 +258,15 @@ void CProvince::AssimilationStep() {
     // when a pop first scores the mark without it: no pop has changed before.
     int dominant = -1;
     bool dominantKnown = false;
+    // A pop whose size term stays below what the mark needs of it with all its
+    // other terms stays: where the size must add something, pops of that size
+    // or more are passed over on that alone.
+    const int sizeNeeded = kAssimilationScore - provinceTerms - kMostOtherPopTerms;
+    const bool sizeDecides = sizeNeeded > 0;
+    const float sizeBelow = AssimilationSizeBelow(sizeNeeded);
     for (CPop* pop : pops.Walk()) {
         if (pop->type == kPopSlaves) continue;
+        if (sizeDecides && !(pop->size < sizeBelow)) continue;
         // A foreign culture adds one at most, the dominant culture only takes
         // off: a pop more than one short of the mark without them stays.
         int score = provinceTerms + AssimilationPopTerms(*owner, *pop);

@@ -88,14 +88,10 @@ template <class F> void ForEachPopTypeAndEmployer(const CState& state, F&& f) {
     }
 }
 
-// The province's clergymen and unemployed, counted again only when its pops,
-// their types or their employers changed since the last count.
-const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
+// The count of the province's pops, types and employers of now.
+[[gnu::noinline]] const CProvince::PopClassCounts& CountClasses(CProvince& p) {
     CProvince::PopClassCounts& c = p.classCounts;
     const std::uint64_t stamp = p.pops.GetChangeStamp();
-    if (c.known && c.popsStamp == stamp && c.types == p.popTypeChanges &&
-        c.employers == p.popEmployerChanges)
-        return c;
     int clergy = 0;
     int idle = 0;
     std::uint32_t idleTypes = 0;
@@ -108,6 +104,17 @@ const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
     }
     c = {stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle, idleTypes, true};
     return c;
+}
+
+// The province's clergymen and unemployed, counted again only when its pops,
+// their types or their employers changed since the last count. The day step
+// asks for every province: the kept count is at hand without a call.
+[[gnu::always_inline]] inline const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
+    const CProvince::PopClassCounts& c = p.classCounts;
+    if (c.known && c.popsStamp == p.pops.GetChangeStamp() && c.types == p.popTypeChanges &&
+        c.employers == p.popEmployerChanges)
+        return c;
+    return CountClasses(p);
 }
 
 constexpr std::uint32_t TypeBit(int type) {
@@ -132,16 +139,21 @@ int CState::OnDay(CZUEvent* message, const SProductionDay* day) {
     // One walk counts the clergymen and the unemployed: the factories'
     // production changes no pop's type or employer.
     // With the pops' own fields the provinces' kept counts give the same
-    // sums: whole numbers far below 2^24 add up exactly in any grouping.
+    // sums: whole numbers far below 2^24 add up exactly in any grouping, so
+    // they are added as integers.
     float clergy = 0.0f;
     float idle = 0.0f;
     const CPopAccess& access = PopAccess();
     if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+        int clergyCount = 0;
+        int idleCount = 0;
         for (CProvince* p : *this) {
             const CProvince::PopClassCounts& counts = ClassCountsOf(*p);
-            clergy += static_cast<float>(counts.clergy);
-            idle += static_cast<float>(counts.idle);
+            clergyCount += counts.clergy;
+            idleCount += counts.idle;
         }
+        clergy = static_cast<float>(clergyCount);
+        idle = static_cast<float>(idleCount);
     } else {
         ForEachPopTypeAndEmployer(*this, [&](CPop*, int type, const CBuilding* employer) {
             if (type == kPopClergymen) clergy += 1.0f;

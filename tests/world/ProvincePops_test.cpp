@@ -358,6 +358,45 @@ TEST_F(ProvincePopsTest, APopConvertsFromTheMarkOfEleven) {
     }
 }
 
+// The walk passes over pops by their size where the size must add to the
+// score: at each edge of the size terms and for every need of the size, a pop
+// converts exactly where its full score reaches the mark.
+TEST_F(ProvincePopsTest, APopConvertsWhereItsScoreReachesTheMarkAtEverySizeEdge) {
+    CParty& ruling = SetRulingParty(1);
+    province->continent = 1;
+    CBuilding employer;
+    const float sizes[] = {0.0029f, 0.003f, 0.019f, 0.02f, 0.099f, 0.1f, 0.5f};
+    int converted = 0;
+    int stayed = 0;
+    // Province terms from 2 (no citizenship, (year + month) % 4 = 0) to 7.
+    for (const int policy : {0, int{kPolicyFullCitizenship}}) {
+        for (int year = 1836; year < 1840; ++year) {
+            for (const float size : sizes) {
+                for (const bool sameReligion : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << policy << " " << year << " " << size << " "
+                                                    << sameReligion);
+                    ruling.citizenshipPolicy = policy;
+                    poptest::g_Today = CDate(0, 0, year);
+                    province->pops.DeleteOwnedList();
+                    MakePop(kPopClerks, 0.6f).religion = 7; // culture 9 dominates
+                    CPop& pop = MakePop(kPopFarmers, size);
+                    pop.SetCulture(20); // not accepted
+                    pop.religion = sameReligion ? country->religion : 7;
+                    pop.SetEmployer(&employer);
+                    const bool converts = province->AssimilationScore(pop, 9) >= 11;
+                    province->AssimilationStep();
+                    EXPECT_EQ(pop.culture, converts ? 9 : 20);
+                    ++(converts ? converted : stayed);
+                    pop.SetEmployer(nullptr);
+                }
+            }
+        }
+    }
+    EXPECT_GT(converted, 10);
+    EXPECT_GT(stayed, 10);
+    province->pops.DeleteOwnedList();
+}
+
 TEST_F(ProvincePopsTest, AssimilationTakesTheDominantCultureOfThePopsBeforeTheWalk) {
     // Country 141 adds one to the province's terms: 2 + 1 + 2 + 3 = 8.
     CCountry great(141);
