@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CriticalError.h"
@@ -40,9 +41,19 @@ template <int N> int FindIn(const char* const (&table)[N], const char* name) {
     return 0;
 }
 
+std::string Folded(const char* name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = FoldCase(c);
+    return folded;
+}
+
 struct AreaTables {
     std::string names[kAreaCount];
     std::string keys[kAreaCount];
+    // Case-folded name to the first area of that name: every province's
+    // record names its area, so the load looks them up thousands of times.
+    std::unordered_map<std::string, int> byFoldedName;
     AreaTables() {
         for (int i = 0; i < kAreaFirstExtra; ++i) {
             names[i] = kNamedAreas[i].name;
@@ -56,6 +67,9 @@ struct AreaTables {
         keys[kAreaSea] = "AREA_Sea";
         names[kAreaLake] = "Lake";
         keys[kAreaLake] = "AREA_Lake";
+        byFoldedName.reserve(kAreaCount);
+        for (int i = 0; i < kAreaCount; ++i)
+            byFoldedName.emplace(Folded(names[i].c_str()), i);
     }
 };
 
@@ -87,8 +101,8 @@ template <int N> int Clamp(int index) {
 int FindAreaByName(const char* name) {
     if (!name || !*name) return 0;
     const AreaTables& t = Areas();
-    for (int i = 0; i < kAreaCount; ++i)
-        if (EqualsNoCase(t.names[i].c_str(), name)) return i;
+    const auto found = t.byFoldedName.find(Folded(name));
+    if (found != t.byFoldedName.end()) return found->second;
     CriticalError("Unknown area '%s'", name);
     return 0;
 }
