@@ -1,8 +1,10 @@
 #include "core/Keywords.h"
 
+#include "core/NoCaseIndex.h"
 #include "core/StringTree.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -39,6 +41,14 @@ CStringTree& Index() {
     return index;
 }
 
+// The same keys for the tokenizer's lookups, which come for every word of
+// every script read: a hashed probe costs a fraction of the tree's dozen
+// comparisons. Both answer the first of duplicate keys.
+CNoCaseIndex& HashedIndex() {
+    static CNoCaseIndex index;
+    return index;
+}
+
 } // namespace
 
 std::span<const KeywordEntry> KeywordTable() { return kTable; }
@@ -47,15 +57,18 @@ void IndexKeywords() {
     CStringTree& index = Index();
     if (!index.IsEmpty())
         return;
-    for (const KeywordEntry& e : kTable)
+    HashedIndex().Reserve(std::size(kTable));
+    for (const KeywordEntry& e : kTable) {
         index.Insert(e.text, e.text, e.id);
+        HashedIndex().Add(e.text, e.id);
+    }
 }
 
 int LookupKeyword(const char* text) {
     if (Index().IsEmpty())
         IndexKeywords();
-    const int id = Index().Lookup(text);
-    return id < 0 ? TOKEN_STRING : id;
+    if (!text) return TOKEN_STRING;
+    return HashedIndex().Find(text, TOKEN_STRING);
 }
 
 const char* KeywordText(int id) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/NoCaseIndex.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 
@@ -249,6 +250,8 @@ const char* const kCultureWords[kCultureFirstExtra] = {
 struct CultureTables {
     std::string words[kCultureCount];
     std::string keys[kCultureCount];
+    // Every pop of the scenario names its culture.
+    CNoCaseIndex byWord;
     CultureTables() {
         for (int i = 0; i < kCultureFirstExtra; ++i) {
             words[i] = kCultureWords[i];
@@ -262,6 +265,9 @@ struct CultureTables {
             words[kCultureFirstExtra + n] = "culture_extra_" + std::to_string(n);
             keys[kCultureFirstExtra + n] = "_CULTURE_EXTRA_" + std::to_string(n) + "_";
         }
+        byWord.Reserve(kCultureCount);
+        for (int i = 0; i < kCultureCount; ++i)
+            byWord.Add(words[i].c_str(), i);
     }
 };
 
@@ -297,10 +303,7 @@ const char* CultureTextKey(int culture) {
 }
 int CultureFromName(const char* name) {
     if (!name) return 0;
-    const CultureTables& t = Cultures();
-    for (int i = 0; i < kCultureCount; ++i)
-        if (EqualsNoCase(t.words[i].c_str(), name)) return i;
-    return 0;
+    return Cultures().byWord.Find(name, 0);
 }
 
 int IdeologyKeyword(int ideology) {

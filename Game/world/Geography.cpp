@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/NoCaseIndex.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/Province.h"
@@ -41,19 +41,11 @@ template <int N> int FindIn(const char* const (&table)[N], const char* name) {
     return 0;
 }
 
-std::string Folded(const char* name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = FoldCase(c);
-    return folded;
-}
-
 struct AreaTables {
     std::string names[kAreaCount];
     std::string keys[kAreaCount];
-    // Case-folded name to the first area of that name: every province's
-    // record names its area, so the load looks them up thousands of times.
-    std::unordered_map<std::string, int> byFoldedName;
+    // Every province's record names its area.
+    CNoCaseIndex byName;
     AreaTables() {
         for (int i = 0; i < kAreaFirstExtra; ++i) {
             names[i] = kNamedAreas[i].name;
@@ -67,9 +59,9 @@ struct AreaTables {
         keys[kAreaSea] = "AREA_Sea";
         names[kAreaLake] = "Lake";
         keys[kAreaLake] = "AREA_Lake";
-        byFoldedName.reserve(kAreaCount);
+        byName.Reserve(kAreaCount);
         for (int i = 0; i < kAreaCount; ++i)
-            byFoldedName.emplace(Folded(names[i].c_str()), i);
+            byName.Add(names[i].c_str(), i);
     }
 };
 
@@ -101,8 +93,7 @@ template <int N> int Clamp(int index) {
 int FindAreaByName(const char* name) {
     if (!name || !*name) return 0;
     const AreaTables& t = Areas();
-    const auto found = t.byFoldedName.find(Folded(name));
-    if (found != t.byFoldedName.end()) return found->second;
+    if (const int area = t.byName.Find(name, -1); area >= 0) return area;
     CriticalError("Unknown area '%s'", name);
     return 0;
 }
