@@ -8,9 +8,11 @@
 #include "world/Country.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -96,12 +98,41 @@ CCountryTag& GetCountryTagRecord(int record) {
     return all[static_cast<size_t>(record)];
 }
 
+namespace {
+
+// A tag of at most three characters, case-folded and packed into one word;
+// 0 for a longer one, which no record has.
+uint32_t FoldedTagKey(const char* tag) {
+    uint32_t key = 0;
+    for (int i = 0; tag[i]; ++i) {
+        if (i == 3) return 0;
+        key |= static_cast<uint32_t>(static_cast<unsigned char>(FoldCase(tag[i]))) << (8 * i);
+    }
+    return key;
+}
+
+// The tag records never change after they are built, and the loaders look
+// tags up for nearly every line they read: folded tag to the id of its first
+// record.
+const std::unordered_map<uint32_t, int>& IdsByFoldedTag() {
+    static const std::unordered_map<uint32_t, int> ids = [] {
+        std::unordered_map<uint32_t, int> made;
+        for (const CCountryTag& rec : Records())
+            if (const uint32_t key = FoldedTagKey(rec.tag); key != 0) made.emplace(key, rec.id);
+        return made;
+    }();
+    return ids;
+}
+
+} // namespace
+
 int GetCountryIdByTag(const char* tag) {
     if (!tag) return kCountryNone;
-    for (const CCountryTag& rec : Records()) {
-        if (EqualsNoCase(rec.tag, tag)) return rec.id;
-    }
-    return kCountryNone;
+    const uint32_t key = FoldedTagKey(tag);
+    if (key == 0) return kCountryNone;
+    const auto& ids = IdsByFoldedTag();
+    const auto found = ids.find(key);
+    return found != ids.end() ? found->second : kCountryNone;
 }
 
 const char* GetCountryTagById(int id) {
