@@ -290,9 +290,20 @@ std::FILE* openFile(std::string_view gamePath, const char* mode) {
 }
 
 std::optional<std::string> readFile(std::string_view gamePath) {
-    std::ifstream in(resolvePath(gamePath), std::ios::binary);
+    const fs::path path = resolvePath(gamePath);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces: the world's loaders read megabytes at game start,
+    // and a character iterator costs several times the read itself. The size
+    // is only a hint (the file may be no regular file, or change meanwhile).
+    std::string bytes;
+    std::error_code ec;
+    if (const auto size = fs::file_size(path, ec); !ec) bytes.reserve(static_cast<size_t>(size));
+    char piece[64 * 1024];
+    do {
+        in.read(piece, sizeof piece);
+        bytes.append(piece, static_cast<size_t>(in.gcount()));
+    } while (in);
     if (in.bad()) return std::nullopt;
     return bytes;
 }

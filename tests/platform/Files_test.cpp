@@ -213,6 +213,22 @@ TEST_F(TextFiles, MissingFilesDoNotOpen) {
     EXPECT_FALSE(platform::fileExists("none.txt"));
 }
 
+TEST_F(TextFiles, WholeFilesReadEveryByteAtAnySize) {
+    // Sizes around the reader's 64 KB pieces, with every byte value in them.
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537},
+                              size_t{200000}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+        ASSERT_TRUE(platform::writeFile("map\\big.bin", bytes));
+        const std::optional<std::string> got = platform::readFile("MAP\\BIG.BIN");
+        ASSERT_TRUE(got) << size;
+        EXPECT_EQ(got->size(), size);
+        EXPECT_TRUE(*got == bytes) << size;
+    }
+    EXPECT_FALSE(platform::readFile("map")) << "a folder is no file";
+}
+
 TEST_F(TextFiles, WholeFileHelpers) {
     ASSERT_TRUE(platform::writeTextFile("cfg\\settings.cfg", "0\n\"MUSIC_ON\"\n"));
     EXPECT_EQ(dir.read("cfg/settings.cfg"), "0\r\n\"MUSIC_ON\"\r\n");
