@@ -58,6 +58,23 @@ bool ReadRle8(const std::vector<uint8_t>& f, size_t at, int width, int height, u
     }
 }
 
+// A row of blue-green-red bytes to screen pixels, as CGfxAccess::PackColor
+// packs them: the format is looked at once a row rather than once a pixel
+// (the pictures read at start-up have millions of them).
+void PackBgrRow(const uint8_t* src, uint8_t* out, int columns) {
+    const int format = PixelFormat;
+    for (int x = 0; x < columns; ++x) {
+        const uint8_t* p = src + 3 * x;
+        const unsigned r = p[2], g = p[1], b = p[0];
+        uint16_t px = 0;
+        if (format == 0)
+            px = static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
+        else if (format == 1)
+            px = static_cast<uint16_t>((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3);
+        std::memcpy(out + 2 * x, &px, 2);
+    }
+}
+
 } // namespace
 
 bool ReadBmpHeader(const std::vector<uint8_t>& f, BmpHeader& h) {
@@ -118,12 +135,7 @@ bool ReadBmpPixels(const std::vector<uint8_t>& f, uint8_t* dest, int destPitch, 
         if (row >= destRows) continue;
         uint8_t* out = dest + static_cast<size_t>(row) * destPitch;
         if (h.bitCount == 24) {
-            const int columns = std::min(width, destRowBytes / 2);
-            for (int x = 0; x < columns; ++x) {
-                const uint8_t* p = src + 3 * x;
-                const uint16_t px = CGfxAccess::PackColor(p[2], p[1], p[0]);
-                std::memcpy(out + 2 * x, &px, 2);
-            }
+            PackBgrRow(src, out, std::min(width, destRowBytes / 2));
         } else {
             std::memcpy(out, src, std::min(rowSize, static_cast<size_t>(destRowBytes)));
         }

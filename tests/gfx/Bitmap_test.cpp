@@ -55,6 +55,13 @@ TEST(BmpReader, TwentyFourBitOddWidthReadsRowsWithoutDrift) {
             }
         EXPECT_TRUE(d.guardsIntact());
     }
+    // While the screen's format is unknown (as after each scope above) every
+    // pixel reads as 0.
+    Guarded d(10, 2);
+    ASSERT_TRUE(ReadBmpPixels(file, d.area(), 10, 10, 2));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(d.area()[i], 0) << i;
+    EXPECT_TRUE(d.guardsIntact());
 }
 
 TEST(BmpReader, EightBitRowsBecomeTopDown) {
