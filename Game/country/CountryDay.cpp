@@ -90,21 +90,27 @@ void StepDemobilisation(CCountry& c, bool simulation) {
 
 void StepPeaceCleanUp(CCountry& c, bool simulation) {
     if (c.IsAtWar()) return;
+    // The delete request reaches the owner's unit-delete handler, which
+    // marks the unit as it deletes it, on every machine: the simulating
+    // machine alone decides, the others must drop the unit too.
+    const bool deletesEmpty = simulation && IsComputer(c);
+    // Marks are rare: while no division anywhere has one, the walk only
+    // looks for the empty units, and without the deletes it has nothing to do.
+    const bool anyMarked = CDivision::DisbandMarkedCount() > 0;
+    if (!anyMarked && !deletesEmpty) return;
     for (CUnit* unit : c.units.Walk()) {
         if (!unit || unit->deleted) continue;
-        std::vector<CDivision*> marked;
-        for (CDivision* d : unit->divisions)
-            if (d->disbandMark) marked.push_back(d);
-        for (CDivision* d : marked) {
-            unit->RemoveDivision(d);
-            delete d;
+        if (anyMarked) {
+            std::vector<CDivision*> marked;
+            for (CDivision* d : unit->divisions)
+                if (d->IsDisbandMarked()) marked.push_back(d);
+            for (CDivision* d : marked) {
+                unit->RemoveDivision(d);
+                delete d;
+            }
         }
-        // The delete request reaches the owner's unit-delete handler, which
-        // marks the unit as it deletes it, on every machine: the simulating
-        // machine alone decides, the others must drop the unit too.
-        if (unit->divisions.IsEmpty() && simulation && IsComputer(c)) {
+        if (deletesEmpty && unit->divisions.IsEmpty())
             QueueBroadcastEvent(new CUnitFlagEvent(kEventUnitDelete, c.GetId(), unit->GetId(), 1));
-        }
     }
 }
 
