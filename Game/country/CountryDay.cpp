@@ -5,6 +5,7 @@
 // simulation runs; everything else runs alike on every machine.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <vector>
 
@@ -152,9 +153,25 @@ void StepProduction(CCountry& c, CZUEvent* message) {
     popsupport::BeginAcceptedCultureCache(c);
     const SProductionDay day(c);
     // Production changes no controlled list: the kept provinces of the list
-    // are walked.
-    for (CProvince* p : ControlledProvincesOf(c))
+    // are walked. The provinces and their buildings lie scattered: each is
+    // asked for some steps ahead of its turn, the province first, then its
+    // building, then the building's kept workers.
+    const std::vector<CProvince*>& controlled = ControlledProvincesOf(c);
+    const std::size_t n = controlled.size();
+    constexpr std::size_t kProvinceAhead = 12;
+    constexpr std::size_t kBuildingAhead = 6;
+    constexpr std::size_t kWorkersAhead = 2;
+    for (std::size_t i = 0; i < n && i < kProvinceAhead; ++i)
+        __builtin_prefetch(&controlled[i]->owner);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kProvinceAhead < n) __builtin_prefetch(&controlled[i + kProvinceAhead]->owner);
+        if (i + kBuildingAhead < n)
+            if (const CBuilding* b = controlled[i + kBuildingAhead]->resourceBuilding) b->PrefetchDayFields();
+        if (i + kWorkersAhead < n)
+            if (const CBuilding* b = controlled[i + kWorkersAhead]->resourceBuilding) b->PrefetchKeptWorkers();
+        CProvince* p = controlled[i];
         if (p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p, day);
+    }
     for (CState* state : c.states.Walk())
         if (state) state->OnDay(message, &day);
     popsupport::EndAcceptedCultureCache();
