@@ -161,10 +161,17 @@ void StepProduction(CCountry& c, CZUEvent* message) {
     constexpr std::size_t kProvinceAhead = 12;
     constexpr std::size_t kBuildingAhead = 6;
     constexpr std::size_t kWorkersAhead = 2;
-    for (std::size_t i = 0; i < n && i < kProvinceAhead; ++i)
+    for (std::size_t i = 0; i < n && i < kProvinceAhead; ++i) {
         __builtin_prefetch(&controlled[i]->owner);
+        __builtin_prefetch(&controlled[i]->classCounts);
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kProvinceAhead < n) __builtin_prefetch(&controlled[i + kProvinceAhead]->owner);
+        if (i + kProvinceAhead < n) {
+            // The states' day reads the kept class counts of the same
+            // provinces after this walk.
+            __builtin_prefetch(&controlled[i + kProvinceAhead]->owner);
+            __builtin_prefetch(&controlled[i + kProvinceAhead]->classCounts);
+        }
         if (i + kBuildingAhead < n)
             if (const CBuilding* b = controlled[i + kBuildingAhead]->resourceBuilding) b->PrefetchDayFields();
         if (i + kWorkersAhead < n)
@@ -298,6 +305,13 @@ int CountryOnDay(CCountry& c, CZUEvent* message) {
     const CDate today = popsupport::Today();
 
     Trace("Day Stuff starts\n");
+    // The day walks the units several times, the first time soon: their
+    // first lines are asked for in one go, so that the waits overlap.
+    for (const CUnit* unit : c.units)
+        if (unit) {
+            __builtin_prefetch(&unit->deleted);
+            __builtin_prefetch(&unit->divisions);
+        }
     c.ClampBudgetSliders();
     c.UpdateCapital();
     StepWarExhaustion(c);
