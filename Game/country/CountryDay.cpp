@@ -5,6 +5,7 @@
 // simulation runs; everything else runs alike on every machine.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <vector>
 
@@ -90,21 +91,27 @@ void StepDemobilisation(CCountry& c, bool simulation) {
 
 void StepPeaceCleanUp(CCountry& c, bool simulation) {
     if (c.IsAtWar()) return;
+    // The delete request reaches the owner's unit-delete handler, which
+    // marks the unit as it deletes it, on every machine: the simulating
+    // machine alone decides, the others must drop the unit too.
+    const bool deletesEmpty = simulation && IsComputer(c);
+    // Marks are rare: while no division anywhere has one, the walk only
+    // looks for the empty units, and without the deletes it has nothing to do.
+    const bool anyMarked = CDivision::DisbandMarkedCount() > 0;
+    if (!anyMarked && !deletesEmpty) return;
     for (CUnit* unit : c.units.Walk()) {
         if (!unit || unit->deleted) continue;
-        std::vector<CDivision*> marked;
-        for (CDivision* d : unit->divisions)
-            if (d->disbandMark) marked.push_back(d);
-        for (CDivision* d : marked) {
-            unit->RemoveDivision(d);
-            delete d;
+        if (anyMarked) {
+            std::vector<CDivision*> marked;
+            for (CDivision* d : unit->divisions)
+                if (d->IsDisbandMarked()) marked.push_back(d);
+            for (CDivision* d : marked) {
+                unit->RemoveDivision(d);
+                delete d;
+            }
         }
-        // The delete request reaches the owner's unit-delete handler, which
-        // marks the unit as it deletes it, on every machine: the simulating
-        // machine alone decides, the others must drop the unit too.
-        if (unit->divisions.IsEmpty() && simulation && IsComputer(c)) {
+        if (deletesEmpty && unit->divisions.IsEmpty())
             QueueBroadcastEvent(new CUnitFlagEvent(kEventUnitDelete, c.GetId(), unit->GetId(), 1));
-        }
     }
 }
 
@@ -146,9 +153,32 @@ void StepProduction(CCountry& c, CZUEvent* message) {
     popsupport::BeginAcceptedCultureCache(c);
     const SProductionDay day(c);
     // Production changes no controlled list: the kept provinces of the list
-    // are walked.
-    for (CProvince* p : ControlledProvincesOf(c))
+    // are walked. The provinces and their buildings lie scattered: each is
+    // asked for some steps ahead of its turn, the province first, then its
+    // building, then the building's kept workers.
+    const std::vector<CProvince*>& controlled = ControlledProvincesOf(c);
+    const std::size_t n = controlled.size();
+    constexpr std::size_t kProvinceAhead = 12;
+    constexpr std::size_t kBuildingAhead = 6;
+    constexpr std::size_t kWorkersAhead = 2;
+    for (std::size_t i = 0; i < n && i < kProvinceAhead; ++i) {
+        __builtin_prefetch(&controlled[i]->owner);
+        __builtin_prefetch(&controlled[i]->classCounts);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kProvinceAhead < n) {
+            // The states' day reads the kept class counts of the same
+            // provinces after this walk.
+            __builtin_prefetch(&controlled[i + kProvinceAhead]->owner);
+            __builtin_prefetch(&controlled[i + kProvinceAhead]->classCounts);
+        }
+        if (i + kBuildingAhead < n)
+            if (const CBuilding* b = controlled[i + kBuildingAhead]->resourceBuilding) b->PrefetchDayFields();
+        if (i + kWorkersAhead < n)
+            if (const CBuilding* b = controlled[i + kWorkersAhead]->resourceBuilding) b->PrefetchKeptWorkers();
+        CProvince* p = controlled[i];
         if (p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p, day);
+    }
     for (CState* state : c.states.Walk())
         if (state) state->OnDay(message, &day);
     popsupport::EndAcceptedCultureCache();
@@ -275,6 +305,13 @@ int CountryOnDay(CCountry& c, CZUEvent* message) {
     const CDate today = popsupport::Today();
 
     Trace("Day Stuff starts\n");
+    // The day walks the units several times, the first time soon: their
+    // first lines are asked for in one go, so that the waits overlap.
+    for (const CUnit* unit : c.units)
+        if (unit) {
+            __builtin_prefetch(&unit->deleted);
+            __builtin_prefetch(&unit->divisions);
+        }
     c.ClampBudgetSliders();
     c.UpdateCapital();
     StepWarExhaustion(c);

@@ -62,9 +62,24 @@ int ShipClassOf(int type) {
     }
 }
 
+namespace {
+int g_DisbandMarked = 0;
+} // namespace
+
 CDivision::CDivision() = default;
 
-CDivision::~CDivision() { Unregister(); }
+CDivision::~CDivision() {
+    if (disbandMark_) --g_DisbandMarked;
+    Unregister();
+}
+
+void CDivision::SetDisbandMark(bool marked) {
+    if (marked == disbandMark_) return;
+    disbandMark_ = marked;
+    g_DisbandMarked += marked ? 1 : -1;
+}
+
+int CDivision::DisbandMarkedCount() { return g_DisbandMarked; }
 
 // ---- leader values ------------------------------------------------------------------
 

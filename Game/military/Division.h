@@ -150,6 +150,13 @@ public:
 
     void AddBattleModifier(int id, float value) { battleModifiers.push_back({id, value}); }
 
+    // --- disbanding ---------------------------------------------------------------------
+    bool IsDisbandMarked() const { return disbandMark_; }
+    void SetDisbandMark(bool marked);
+    // How many divisions alive now carry the mark: the days at peace look
+    // for marked divisions only while there are any.
+    static int DisbandMarkedCount();
+
     // --- save block ----------------------------------------------------------------------
     // The part of the save block both kinds write; the kinds' own Write adds
     // their values after it.
@@ -173,8 +180,11 @@ public:
     int extra = 0;
     // Set by the kind's constructor; IsLand and IsNaval read it.
     uint8_t kind = kKindNone;
+private:
     // Marked for disbanding: the owner's next day at peace removes it.
-    bool disbandMark = false;
+    bool disbandMark_ = false;
+
+public:
     bool partisan = false;
     int quality = 0;
     CUnit* unit = nullptr;

@@ -115,6 +115,19 @@ public:
     void ProduceDay(CCountry& country, CProvince* province);
     // The same with the day of the country's production taken already.
     void ProduceDay(CCountry& country, CProvince* province, const SProductionDay& day);
+    // A walk over many buildings' days asks ahead for what each day reads
+    // first, so that the waits for memory overlap; these change nothing.
+    // The lines of the small fields, the worker list and the strength memo:
+    void PrefetchDayFields() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&workers);
+        __builtin_prefetch(&strengthMemo);
+        __builtin_prefetch(&keptWorkers);
+    }
+    // The kept productivities, once the memo's line is at hand:
+    void PrefetchKeptWorkers() const {
+        if (!keptWorkers.empty()) __builtin_prefetch(keptWorkers.data());
+    }
     // The day's output with the present workers, or with a full staff.
     float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff) const;
     // The inputs the present workers consume in a day.

@@ -167,6 +167,13 @@ void CCountry::DailyPopAndBudgetStep() {
         // The pops of the next province with pops are asked for before this
         // one's take their step, so that their waits for memory overlap the
         // step instead of following it.
+        // The provinces' own lines first, all in one go: the walk below
+        // reads each one's pop list and revolt sum before its pops.
+        for (int id : ownedProvinces)
+            if (const CProvince* p = FindProvince(id)) {
+                __builtin_prefetch(&p->pops);
+                __builtin_prefetch(&p->revoltSum);
+            }
         auto at = ownedProvinces.begin();
         const auto end = ownedProvinces.end();
         auto nextWithPops = [&]() -> CProvince* {

@@ -141,6 +141,11 @@ int CState::OnDay(CZUEvent* message, const SProductionDay* day) {
     // With the pops' own fields the provinces' kept counts give the same
     // sums: whole numbers far below 2^24 add up exactly in any grouping, so
     // they are added as integers.
+    // The factories' first lines are asked for now: they come in while the
+    // provinces are counted.
+    if (owner)
+        for (const CBuilding* factory : factories)
+            factory->PrefetchDayFields();
     float clergy = 0.0f;
     float idle = 0.0f;
     const CPopAccess& access = PopAccess();
@@ -163,6 +168,8 @@ int CState::OnDay(CZUEvent* message, const SProductionDay* day) {
     clergymen = clergy;
     if (owner) {
         CProvince* first = GetFirstProvince();
+        for (const CBuilding* factory : factories)
+            factory->PrefetchKeptWorkers();
         const auto produce = [&](const SProductionDay& ownerDay) {
             for (CBuilding* factory : factories.Walk())
                 factory->ProduceDay(*owner, first, ownerDay);

@@ -89,7 +89,7 @@ bool CCountry::CanReinforceInProvince(const CDivision& d) const {
     if (!u || !u->HasSupplyLine() || u->battle || u->retreating) return false;
     if (!(d.strength < d.MaxStrength()) || !(manpower >= 1.0f)) return false;
     if (d.owner != this || u->owner != this || u->GetCommandingCountry() != this) return false;
-    if (d.disbandMark) return false;
+    if (d.IsDisbandMarked()) return false;
     const CProvince* p = FindProvince(u->province);
     if (!p) return true;
     if (d.IsNaval() && p->IsWater()) return false;

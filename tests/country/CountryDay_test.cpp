@@ -7,6 +7,7 @@
 
 #include "core/Scheduler.h"
 #include "military/Alliance.h"
+#include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
 #include "military/Leader.h"
@@ -295,6 +296,58 @@ TEST_F(CountryDayTest, ResearchMovesPointsSlipsAndCompletes) {
     Day(*a);
     EXPECT_TRUE(a->researchProjects.IsEmpty());
     EXPECT_TRUE(a->techApps.Contains(tech.GetId()));
+}
+
+// At peace the day removes the divisions marked for disbanding, and where
+// the simulation runs asks to delete a computer country's units left empty;
+// at war it keeps them. The delete request takes effect as it is delivered.
+TEST_F(CountryDayTest, PeaceRemovesMarkedDivisionsAndDeletesEmptyUnits) {
+    struct Case {
+        const char* what;
+        int divisions, marked;
+        bool atWar, simulation;
+        int left;
+        bool unitStays;
+    };
+    const Case cases[] = {
+        {"nothing marked", 2, 0, false, true, 2, true},
+        {"one of two marked", 2, 1, false, true, 1, true},
+        {"both marked", 2, 2, false, true, 0, false},
+        {"both marked at war", 2, 2, true, true, 2, true},
+        {"an empty unit", 0, 0, false, true, 0, false},
+        {"an empty unit where the simulation does not run", 0, 0, false, false, 0, true},
+        {"both marked where the simulation does not run", 2, 2, false, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static bool s_Simulation = true;
+        s_Simulation = c.simulation;
+        MessageHooks().isSimulationAllowed = [] { return s_Simulation; };
+        a->relationTable->Get(3)->atWar = c.atWar;
+        a->relationTable->RecomputeWarFlags();
+        CArmy* army = a->CreateArmy(5, "A", today, nullptr, nullptr);
+        ASSERT_NE(army, nullptr);
+        const CObjectId id = army->GetId();
+        for (int i = 0; i < c.divisions; ++i) {
+            auto* d = new CLandDivision;
+            d->owner = a;
+            d->AssignNewId();
+            army->AddDivision(d);
+            if (i < c.marked) d->SetDisbandMark(true);
+        }
+        Day(*a);
+        GetScheduler().RunDue();
+        CUnit* unit = a->FindUnitById(id);
+        EXPECT_EQ(unit != nullptr && !unit->deleted, c.unitStays);
+        if (unit && !unit->deleted) {
+            EXPECT_EQ(unit->DivisionCount(), c.left);
+            a->DeleteUnit(id);
+            GetScheduler().RunDue();
+        }
+        EXPECT_EQ(CDivision::DisbandMarkedCount(), 0);
+    }
+    a->relationTable->Get(3)->atWar = false;
+    a->relationTable->RecomputeWarFlags();
 }
 
 // Fleet repair: none at sea, none at 100 x the ships in total strength,

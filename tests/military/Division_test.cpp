@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,36 @@ TEST_F(DivisionTest, QualityFactorScalesReliabilityAndOrganisation) {
         d.ApplyQualityFactor();
         EXPECT_FLOAT_EQ(d.organisation, c.organisation);
         EXPECT_FLOAT_EQ(d.reliability, c.reliability);
+    }
+}
+
+// The count of marked divisions follows every mark set and cleared, a mark
+// set twice counts once, and a marked division's end takes its mark along.
+TEST_F(DivisionTest, DisbandMarkedCountFollowsTheMarks) {
+    const int before = CDivision::DisbandMarkedCount();
+    auto first = std::make_unique<CLandDivision>();
+    auto second = std::make_unique<CLandDivision>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int marked;       // divisions marked since the start
+        bool firstMarked; // while the first lives
+    } steps[] = {
+        {"one marked", [&] { first->SetDisbandMark(true); }, 1, true},
+        {"marked again", [&] { first->SetDisbandMark(true); }, 1, true},
+        {"a second marked", [&] { second->SetDisbandMark(true); }, 2, true},
+        {"the first cleared", [&] { first->SetDisbandMark(false); }, 1, false},
+        {"cleared again", [&] { first->SetDisbandMark(false); }, 1, false},
+        {"the marked one deleted", [&] { second.reset(); }, 0, false},
+        {"the first marked and deleted", [&] { first->SetDisbandMark(true); first.reset(); }, 0, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(CDivision::DisbandMarkedCount() - before, step.marked);
+        if (first) {
+            EXPECT_EQ(first->IsDisbandMarked(), step.firstMarked);
+        }
     }
 }
 

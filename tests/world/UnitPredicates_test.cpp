@@ -99,7 +99,7 @@ TEST_F(UnitPredicates, ReinforcementNeedsASuppliedIdleUnitOfTheCountryWithManpow
          false},
         {"a unit lent as an expeditionary force",
          [this](CArmy& a, CDivision&) { a.lentTo = neutral->GetIndex(); }, false},
-        {"marked for disbanding", [](CArmy&, CDivision& d) { d.disbandMark = true; }, false},
+        {"marked for disbanding", [](CArmy&, CDivision& d) { d.SetDisbandMark(true); }, false},
         {"a siege under way", [](CArmy&, CDivision&) { GetProvince(2)->occupied = 0.1f; }, false},
     };
     for (const Case& c : cases) {
