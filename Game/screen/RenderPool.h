@@ -26,6 +26,10 @@ public:
     // a busy machine is tried again less and less often, and each count of
     // threads that paid for that many runs halves it again.
     static constexpr int kRunsToRaise = 8, kMostRunsToRaise = 128, kMostThreads = 64;
+    // A run that did not pay is let pass when this many runs that paid (or
+    // ran alone) came since the last one let pass, or since the count was
+    // lowered; otherwise it lowers the count.
+    static constexpr int kRunsToPardon = 8;
 
     CRenderPool() = default;
     CRenderPool(const CRenderPool&) = delete;
@@ -44,7 +48,10 @@ public:
     // thread alone would have taken (reckoned from its own part's share of
     // the work and its time), as when the machine stopped a worker in the
     // middle of its part or the workers did not wake in time, lowers the
-    // count the next runs take; a row of runs that paid raises it again.
+    // count the next runs take when another run soon before it did not pay
+    // either (the first of such runs is let pass: on a busy machine one
+    // worker stopped now and then costs less than a frame rendered alone);
+    // a row of runs that paid raises it again.
     // The parts a thread does not take are left to the others.
     // Each kind of work keeps its own count. Two kinds of run are not
     // judged: the first at a count just raised (its new thread was asleep
@@ -63,6 +70,7 @@ public:
     private:
         friend class CRenderPool;
         void Paid() {
+            if (sincePardon_ < kRunsToPardon) ++sincePardon_;
             if (++good_ < raiseAfter_) return;
             // Threads that paid all along: the next count is tried sooner.
             if (limit_ > 1) raiseAfter_ = std::max(kRunsToRaise, raiseAfter_ / 2);
@@ -72,11 +80,18 @@ public:
             good_ = 0;
         }
         void DidNotPay(int threads) {
+            if (sincePardon_ >= kRunsToPardon) {
+                // One bad run among good ones: as likely a worker the
+                // machine stopped once as threads that do not pay.
+                sincePardon_ = 0;
+                return;
+            }
             limit_ = std::max(1, threads - 1);
             good_ = 0;
             raiseAfter_ = std::min(raiseAfter_ * 2, kMostRunsToRaise);
+            sincePardon_ = kRunsToPardon;
         }
-        int limit_ = kMostThreads, good_ = 0, raiseAfter_ = kRunsToRaise;
+        int limit_ = kMostThreads, good_ = 0, raiseAfter_ = kRunsToRaise, sincePardon_ = kRunsToPardon;
         bool warming_ = false;
     };
     void Run(int threads, const std::function<long(int)>& task, CLimit* adapt = nullptr) {

@@ -245,9 +245,11 @@ int CProvince::DrawMapIcons(int pass, const GfxRect& clip) {
     const bool hide = !IsVisible();
     const int ix = iconPosition.x, iy = iconPosition.y;
 
-    // Canal overlays.
-    for (int i = 0; i < 2; ++i) {
-        if (canal || m_Id.id != kCanalProvinces[i]) continue;
+    // The canal overlay of a canal's province until the canal opens (every
+    // other province passes at one look).
+    const int canalAt = canal ? -1 : m_Id.id == kCanalProvinces[0] ? 0 : m_Id.id == kCanalProvinces[1] ? 1 : -1;
+    if (canalAt >= 0) {
+        const int i = canalAt;
         CMapSprite* s = canalOverlays[i];
         s->SetPosition(kCanalPoints[i].x, kCanalPoints[i].y);
         SetMapColour(IsVisible() ? 0 : 32);

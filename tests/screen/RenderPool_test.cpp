@@ -55,21 +55,14 @@ TEST(RenderPool, EveryPieceIsDoneOnceAndARunEndsAfterItsThreads) {
     }
 }
 
-// A worker the run waited for long (here: it holds its part for 30 ms
-// while the calling thread did its own at once) makes the next runs take a
-// thread fewer, and the row of runs that raises the count again twice as
-// long; at one thread a run is the calling thread's alone, and such a row
-// lets the next try two again. A run without adapting keeps its count, and
-// so do the first run at a count just raised and a run whose workers did
-// none of the work.
-TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
-    CRenderPool pool;
-    CRenderPool::CLimit limit;
-    ASSERT_GE(limit.Threads(), 2);
-    ASSERT_EQ(limit.RunsToRaise(), CRenderPool::kRunsToRaise);
+// A pool of one worker and the count it adapts, with the two kinds of run
+// the judgement tells apart.
+class AdaptingPool : public testing::Test {
+protected:
     // The calling thread waits (up to a while) for the worker to join, so
-    // that the run is held up by it.
-    auto heldUp = [&](CRenderPool::CLimit* adapt, std::atomic<int>& joined) {
+    // that the run is held up by it (here: the worker holds its part for
+    // 30 ms while the calling thread did its own at once).
+    void HeldUp(CRenderPool::CLimit* adapt, std::atomic<int>& joined) {
         std::atomic<bool> started{false};
         pool.Run(2, [&](int self) -> long {
             if (self == 0) {
@@ -82,7 +75,37 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             return 1;
         }, adapt);
-    };
+    }
+    // Two threads side by side, the worker doing thirty times the calling
+    // thread's work in the same time, so that a worker woken late or slept
+    // long on a busy machine still pays.
+    void Paying() {
+        std::atomic<bool> started{false};
+        pool.Run(2, [&](int self) -> long {
+            if (self == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!started.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            } else {
+                started.store(true);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return self == 0 ? 1 : 30;
+        }, &limit);
+    }
+
+    CRenderPool pool;
+    CRenderPool::CLimit limit;
+};
+
+// Two runs close together that the worker held up (the first alone is let
+// pass) make the next runs take a thread fewer, and the row of runs that
+// raises the count again twice as long; at one thread a run is the calling
+// thread's alone, and such a row lets the next try two again. A run without
+// adapting keeps its count, and so do the first run at a count just raised
+// and a run whose workers did none of the work.
+TEST_F(AdaptingPool, RunsTakeFewerThreadsAfterTwoThatDidNotPay) {
+    ASSERT_GE(limit.Threads(), 2);
+    ASSERT_EQ(limit.RunsToRaise(), CRenderPool::kRunsToRaise);
     // Runs at one thread up to the one that raises the count to two.
     auto aloneUntilRaised = [&] {
         const int runs = limit.RunsToRaise();
@@ -100,7 +123,7 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
         // The first run at two is not judged, even when held up.
         EXPECT_FALSE(limit.Judged());
         std::atomic<int> warming{0};
-        heldUp(&limit, warming);
+        HeldUp(&limit, warming);
         EXPECT_EQ(warming.load(), 1);
         EXPECT_EQ(limit.Threads(), 2);
         EXPECT_TRUE(limit.Judged());
@@ -121,43 +144,58 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
         EXPECT_EQ(limit.Threads(), before);
     };
     std::atomic<int> joined{0};
-    heldUp(nullptr, joined);
+    HeldUp(nullptr, joined);
     ASSERT_EQ(joined.load(), 1);
     workersIdle();
     EXPECT_EQ(limit.Threads(), CRenderPool::kMostThreads);
-    heldUp(&limit, joined);
+    HeldUp(&limit, joined);
     ASSERT_EQ(joined.load(), 2);
+    EXPECT_EQ(limit.Threads(), CRenderPool::kMostThreads);
+    HeldUp(&limit, joined);
+    ASSERT_EQ(joined.load(), 3);
     EXPECT_EQ(limit.Threads(), 1);
     EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
     aloneUntilRaised();
     workersIdle();
-    // A held-up run at two takes it back to one, for twice as long again;
-    // one without adapting leaves the count alone.
-    heldUp(&limit, joined);
+    // At two, the first held-up run is let pass and the second takes it
+    // back to one, for twice as long again; one without adapting leaves
+    // the count alone.
+    HeldUp(&limit, joined);
+    EXPECT_EQ(limit.Threads(), 2);
+    HeldUp(&limit, joined);
     EXPECT_EQ(limit.Threads(), 1);
     EXPECT_EQ(limit.RunsToRaise(), 4 * CRenderPool::kRunsToRaise);
-    heldUp(nullptr, joined);
+    HeldUp(nullptr, joined);
     EXPECT_EQ(limit.Threads(), 1);
     aloneUntilRaised();
-    // Two threads that pay for a row of runs (side by side, the worker
-    // doing thirty times the calling thread's work in the same time, so
-    // that a worker woken late or slept long on a busy machine still
-    // pays): the next count comes sooner.
+    // Two threads that pay for a row of runs: the next count comes sooner.
     for (int run = 0; run < 4 * CRenderPool::kRunsToRaise; ++run) {
-        std::atomic<bool> started{false};
-        pool.Run(2, [&](int self) -> long {
-            if (self == 0) {
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (!started.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-            } else {
-                started.store(true);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return self == 0 ? 1 : 30;
-        }, &limit);
+        Paying();
         ASSERT_EQ(limit.Threads(), run + 1 < 4 * CRenderPool::kRunsToRaise ? 2 : 3) << "run " << run;
     }
     EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
+}
+
+// A held-up run is let pass again once a row of kRunsToPardon runs that
+// paid came after the last one let pass, and lowers the count when the row
+// was a run short.
+TEST_F(AdaptingPool, ARunThatDidNotPayIsLetPassOnlyAfterARowThatPaid) {
+    struct SCase {
+        int paid;
+        bool lowered;
+    };
+    for (const SCase c : {SCase{CRenderPool::kRunsToPardon, false}, SCase{CRenderPool::kRunsToPardon - 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.paid << " runs that paid between");
+        limit = CRenderPool::CLimit();
+        std::atomic<int> joined{0};
+        HeldUp(&limit, joined);
+        ASSERT_EQ(limit.Threads(), CRenderPool::kMostThreads);
+        for (int run = 0; run < c.paid; ++run) Paying();
+        ASSERT_EQ(limit.Threads(), CRenderPool::kMostThreads);
+        HeldUp(&limit, joined);
+        ASSERT_EQ(joined.load(), 2);
+        EXPECT_EQ(limit.Threads(), c.lowered ? 1 : CRenderPool::kMostThreads);
+    }
 }
 
 } // namespace

@@ -242,6 +242,44 @@ TEST_F(ProvinceIconsTest, RailroadLinesCountByBothLevels) {
     EXPECT_EQ(rightEnd(3, 3), -1);
 }
 
+// Each canal's province, while its canal is closed, takes the canal's
+// overlay to that canal's point and the map colour of water (0 in sight,
+// 32 out of it); an open canal's province, and any other, keep their
+// colour and place no overlay.
+TEST_F(ProvinceIconsTest, ACanalsProvinceTakesItsOverlayUntilTheCanalOpens) {
+    const struct {
+        int id;
+        bool open, visible;
+        int overlay; // the canal's, or -1
+    } cases[] = {
+        {provinceicons::kCanalProvinces[0], false, true, 0},
+        {provinceicons::kCanalProvinces[1], false, true, 1},
+        {provinceicons::kCanalProvinces[1], false, false, 1},
+        {provinceicons::kCanalProvinces[0], true, true, -1},
+        {provinceicons::kCanalProvinces[1], true, true, -1},
+        {kId, false, true, -1},
+    };
+    flags = kIconCanals;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "province " << c.id << (c.open ? ", open" : "") << (c.visible ? "" : ", out of sight"));
+        CProvince* q = Province(c.id);
+        // Overlays made afresh, at no point yet.
+        FreeProvinceIconSprites(*q);
+        q->onScreen = 1;
+        q->SetVisible(c.visible);
+        q->canal = c.open;
+        q->SetMapColour(5);
+        q->DrawMapIcons(2, GfxRect{0, 0, kW, kH});
+        EXPECT_EQ(q->mapColour, c.overlay < 0 ? 5 : c.visible ? 0 : 32);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(q->canalOverlays[i], nullptr);
+            const bool placed = q->canalOverlays[i]->x == provinceicons::kCanalPoints[i].x &&
+                                q->canalOverlays[i]->y == provinceicons::kCanalPoints[i].y;
+            EXPECT_EQ(placed, i == c.overlay) << "overlay " << i;
+        }
+    }
+}
+
 TEST_F(ProvinceIconsTest, ClaimShowsItsIconUntilTheProvinceHasAController) {
     flags = kIconClaims;
     p->SetClaimant(5);
