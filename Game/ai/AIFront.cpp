@@ -815,6 +815,13 @@ uint64_t g_DonorSearch = 0;
 
 } // namespace
 
+bool CAIFront::IsDonor(const CAIFrontProvince& d, int mode, float total) const {
+    const float n = static_cast<float>(m_Divisions);
+    const float s = Share(d, mode, total);
+    const float over = static_cast<float>(d.divisions) / n - s;
+    return over > 0.0f && d.divisions > 0 && static_cast<int>(over * n) > 0;
+}
+
 void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode,
                            float total) {
     const uint64_t search = g_DonorSearch;
@@ -825,10 +832,7 @@ void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontP
     } else if (d->seenSearch == search) {
         return;
     }
-    const float n = static_cast<float>(m_Divisions);
-    const float s = Share(*d, mode, total);
-    const float over = static_cast<float>(d->divisions) / n - s;
-    if (over > 0.0f && d->divisions > 0 && static_cast<int>(over * n) > 0) {
+    if (IsDonor(*d, mode, total)) {
         d->depth = depth;
         auto at = std::find_if(donors.begin(), donors.end(), [&](CAIFrontProvince* x) { return x->depth > depth; });
         donors.insert(at, d);
@@ -860,6 +864,10 @@ void CAIFront::Spread() {
     // Reused from record to record.
     std::vector<CAIFrontProvince*>& donors = *lentDonors;
     std::vector<CUnit*>& armies = *lentArmies;
+    // Whether any record holds more than its share: a record is a donor or
+    // not by its own divisions alone, so while none is, every search would
+    // find nothing. Asked again once a move changed the divisions.
+    bool donorsKnown = false, anyDonor = false;
     for (CAIFrontProvince* r : records) {
         const CProvince* p = FindProvince(r->province);
         if (!p || p->IsColonialLandFor(k) || r->wastelandOnly) continue;
@@ -870,6 +878,12 @@ void CAIFront::Spread() {
             if (r->divisions == 0 && mode == 0) need = 1;
             else continue;
         }
+        if (!donorsKnown) {
+            anyDonor = std::any_of(records.begin(), records.end(),
+                                   [&](const CAIFrontProvince* d) { return IsDonor(*d, mode, total); });
+            donorsKnown = true;
+        }
+        if (!anyDonor) continue;
         donors.clear();
         ++g_DonorSearch;
         for (CAIFrontProvince* nb : r->neighbours) DonorSearch(nb, 1, donors, mode, total);
@@ -907,6 +921,7 @@ void CAIFront::Spread() {
                 const float ms = AIArmyStrength(*moved);
                 d->divisions -= md;
                 d->strength -= ms;
+                donorsKnown = false;
                 r->armies.AddTail(moved);
                 r->divisions += md;
                 r->strength += ms;

@@ -237,6 +237,8 @@ private:
     // neighbours, that hold more than their share.
     void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode, float total);
     float Share(const CAIFrontProvince& r, int mode, float total) const;
+    // Whether the record holds more than its share by at least a division.
+    bool IsDonor(const CAIFrontProvince& d, int mode, float total) const;
     // The enemy records go after each tick; their objects are kept for the
     // next ones.
     void DeleteEnemyRecords();
