@@ -510,16 +510,19 @@ void CAIFront::Evaluate() {
     }
     static std::vector<CUnit*> pool;
     CLentList<CUnit*> working(pool);
-    Survey(*working);
+    // Nothing in an evaluation changes the map: one view of the land
+    // neighbours serves the whole of it.
+    const CLandNeighbourTable land = LandNeighbourTable();
+    Survey(*working, land);
     Panic();
     Spread();
-    CoverAndMove(*working);
+    CoverAndMove(*working, land);
     DecideHold();
     m_Evaluated = true;
     m_Busy = false;
 }
 
-void CAIFront::Survey(std::vector<CUnit*>& working) {
+void CAIFront::Survey(std::vector<CUnit*>& working, const CLandNeighbourTable& land) {
     CCountry* k = m_Owner;
     m_Reserve.RemoveAll();
     for (CUnit* u : m_Armies)
@@ -549,8 +552,6 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     // country object is one or not for its whole life): one that was is
     // not asked again.
     const CCountry* askedHuman = nullptr;
-    // The evaluation leaves the map as it is.
-    const CLandNeighbourTable land = LandNeighbourTable();
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -933,7 +934,7 @@ void CAIFront::Spread() {
     }
 }
 
-void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
+void CAIFront::CoverAndMove(std::vector<CUnit*>& working, const CLandNeighbourTable& land) {
     CCountry* k = m_Owner;
     auto idle = [](const CUnit* u) { return u && !u->deleted && !u->retreating && !Moving(*u) && !u->battle; };
     auto enemyIn = [&](const CProvince* p) {
@@ -951,7 +952,6 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
                 break;
             }
     }
-    const CLandNeighbourTable land = LandNeighbourTable();
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
         for (const int id : land.Of(p->number)) {

@@ -18,6 +18,7 @@
 
 class CAIFrontPrefs;
 class CDevelopment;
+class CLandNeighbourTable;
 class CProvince;
 class CProvinceCluster;
 
@@ -227,10 +228,10 @@ public:
     const std::vector<const CDevelopment*>& RaisingHere() const;
 
 private:
-    void Survey(std::vector<CUnit*>& working);
+    void Survey(std::vector<CUnit*>& working, const CLandNeighbourTable& land);
     void Panic();
     void Spread();
-    void CoverAndMove(std::vector<CUnit*>& working);
+    void CoverAndMove(std::vector<CUnit*>& working, const CLandNeighbourTable& land);
     void DecideHold();
     void MergeAndSplit(CAIFrontProvince& r);
     // Adds to `donors` (nearest first) the records from d on, through the
