@@ -510,16 +510,19 @@ void CAIFront::Evaluate() {
     }
     static std::vector<CUnit*> pool;
     CLentList<CUnit*> working(pool);
-    Survey(*working);
+    // Nothing in an evaluation changes the map: one view of the land
+    // neighbours serves the whole of it.
+    const CLandNeighbourTable land = LandNeighbourTable();
+    Survey(*working, land);
     Panic();
     Spread();
-    CoverAndMove(*working);
+    CoverAndMove(*working, land);
     DecideHold();
     m_Evaluated = true;
     m_Busy = false;
 }
 
-void CAIFront::Survey(std::vector<CUnit*>& working) {
+void CAIFront::Survey(std::vector<CUnit*>& working, const CLandNeighbourTable& land) {
     CCountry* k = m_Owner;
     m_Reserve.RemoveAll();
     for (CUnit* u : m_Armies)
@@ -549,8 +552,6 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     // country object is one or not for its whole life): one that was is
     // not asked again.
     const CCountry* askedHuman = nullptr;
-    // The evaluation leaves the map as it is.
-    const CLandNeighbourTable land = LandNeighbourTable();
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -815,6 +816,13 @@ uint64_t g_DonorSearch = 0;
 
 } // namespace
 
+bool CAIFront::IsDonor(const CAIFrontProvince& d, int mode, float total) const {
+    const float n = static_cast<float>(m_Divisions);
+    const float s = Share(d, mode, total);
+    const float over = static_cast<float>(d.divisions) / n - s;
+    return over > 0.0f && d.divisions > 0 && static_cast<int>(over * n) > 0;
+}
+
 void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode,
                            float total) {
     const uint64_t search = g_DonorSearch;
@@ -825,10 +833,7 @@ void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontP
     } else if (d->seenSearch == search) {
         return;
     }
-    const float n = static_cast<float>(m_Divisions);
-    const float s = Share(*d, mode, total);
-    const float over = static_cast<float>(d->divisions) / n - s;
-    if (over > 0.0f && d->divisions > 0 && static_cast<int>(over * n) > 0) {
+    if (IsDonor(*d, mode, total)) {
         d->depth = depth;
         auto at = std::find_if(donors.begin(), donors.end(), [&](CAIFrontProvince* x) { return x->depth > depth; });
         donors.insert(at, d);
@@ -860,6 +865,10 @@ void CAIFront::Spread() {
     // Reused from record to record.
     std::vector<CAIFrontProvince*>& donors = *lentDonors;
     std::vector<CUnit*>& armies = *lentArmies;
+    // Whether any record holds more than its share: a record is a donor or
+    // not by its own divisions alone, so while none is, every search would
+    // find nothing. Asked again once a move changed the divisions.
+    bool donorsKnown = false, anyDonor = false;
     for (CAIFrontProvince* r : records) {
         const CProvince* p = FindProvince(r->province);
         if (!p || p->IsColonialLandFor(k) || r->wastelandOnly) continue;
@@ -870,6 +879,12 @@ void CAIFront::Spread() {
             if (r->divisions == 0 && mode == 0) need = 1;
             else continue;
         }
+        if (!donorsKnown) {
+            anyDonor = std::any_of(records.begin(), records.end(),
+                                   [&](const CAIFrontProvince* d) { return IsDonor(*d, mode, total); });
+            donorsKnown = true;
+        }
+        if (!anyDonor) continue;
         donors.clear();
         ++g_DonorSearch;
         for (CAIFrontProvince* nb : r->neighbours) DonorSearch(nb, 1, donors, mode, total);
@@ -907,6 +922,7 @@ void CAIFront::Spread() {
                 const float ms = AIArmyStrength(*moved);
                 d->divisions -= md;
                 d->strength -= ms;
+                donorsKnown = false;
                 r->armies.AddTail(moved);
                 r->divisions += md;
                 r->strength += ms;
@@ -918,7 +934,7 @@ void CAIFront::Spread() {
     }
 }
 
-void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
+void CAIFront::CoverAndMove(std::vector<CUnit*>& working, const CLandNeighbourTable& land) {
     CCountry* k = m_Owner;
     auto idle = [](const CUnit* u) { return u && !u->deleted && !u->retreating && !Moving(*u) && !u->battle; };
     auto enemyIn = [&](const CProvince* p) {
@@ -936,7 +952,6 @@ void CAIFront::CoverAndMove(std::vector<CUnit*>& working) {
                 break;
             }
     }
-    const CLandNeighbourTable land = LandNeighbourTable();
     auto threatened = [&](const CProvince* p) {
         if (p->IsColonialLandFor(k)) return false;
         for (const int id : land.Of(p->number)) {

@@ -18,6 +18,7 @@
 
 class CAIFrontPrefs;
 class CDevelopment;
+class CLandNeighbourTable;
 class CProvince;
 class CProvinceCluster;
 
@@ -227,16 +228,18 @@ public:
     const std::vector<const CDevelopment*>& RaisingHere() const;
 
 private:
-    void Survey(std::vector<CUnit*>& working);
+    void Survey(std::vector<CUnit*>& working, const CLandNeighbourTable& land);
     void Panic();
     void Spread();
-    void CoverAndMove(std::vector<CUnit*>& working);
+    void CoverAndMove(std::vector<CUnit*>& working, const CLandNeighbourTable& land);
     void DecideHold();
     void MergeAndSplit(CAIFrontProvince& r);
     // Adds to `donors` (nearest first) the records from d on, through the
     // neighbours, that hold more than their share.
     void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode, float total);
     float Share(const CAIFrontProvince& r, int mode, float total) const;
+    // Whether the record holds more than its share by at least a division.
+    bool IsDonor(const CAIFrontProvince& d, int mode, float total) const;
     // The enemy records go after each tick; their objects are kept for the
     // next ones.
     void DeleteEnemyRecords();

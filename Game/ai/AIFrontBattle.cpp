@@ -214,6 +214,8 @@ struct OffensiveState {
 };
 
 CUnit* BestAttacker(const CAIFrontProvince& r, const CAIFrontProvince& e, const OffensiveState& state) {
+    // A record without armies has none to give, whatever its province.
+    if (r.armies.IsEmpty()) return nullptr;
     const CProvince* here = FindProvince(r.province);
     const CProvince* target = FindProvince(e.province);
     if (!here || !target || HasBattle(here)) return nullptr;

@@ -597,6 +597,28 @@ TEST_F(FrontRowTest, SpreadByThreatWithNoThreatMovesNothing) {
     EXPECT_EQ(f->GetArmyList()->GetCount(), 1);
 }
 
+// By threat and by importance alike the capital, facing the only enemy
+// army, is owed the whole front and takes the one army from the province
+// beside it, the only record over its share.
+TEST_F(FrontRowTest, SpreadByThreatOrImportanceTakesFromTheRecordOverItsShare) {
+    for (const int mode : {int{CAIFrontPrefs::kReactive}, int{CAIFrontPrefs::kDefensive}}) {
+        SCOPED_TRACE(mode);
+        MakeRow(2);
+        OwnArmy(enemy, 11, 2);
+        CArmy* army = OwnArmy(own, 2, 4);
+        PrefsOf(own).distributionVsAi = mode;
+        CAIFront* f = OnlyFront(StartKing(own));
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(army->agent, f);
+        f->Evaluate();
+        EXPECT_EQ(executors.LastMoveOf(army), 1);
+        EXPECT_EQ(f->FindFrontProvince(1)->divisions, 4);
+        EXPECT_EQ(f->FindFrontProvince(2)->divisions, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FrontRowTest, SmallArmiesMergeOnlyWhenArmiesOutnumberProvinces) {
     for (int provinces : {1, 2}) {
         SCOPED_TRACE(provinces);
