@@ -378,8 +378,12 @@ void CAIProductionAgent::OrderDivisions() {
             ++m_LastOrders;
         } else {
             // e. A new division.
-            const bool afford = (price.IsAffordable(c, true) && GetDebtPressure(c) < 0.15f) ||
-                                (realWar && price.IsAffordable(c, false));
+            // Affordable with the cash and little debt, or at real war without
+            // the cash: the goods, manpower and leadership are tested once
+            // for both, and the cash by itself.
+            const bool stocked = price.IsAffordable(c, false);
+            const bool cashInHand = !(price.cash > 0.0f && price.cash > c.cash);
+            const bool afford = stocked && (realWar || (cashInHand && GetDebtPressure(c) < 0.15f));
             if (!afford) break;
             --m_Wanted[type];
             ++c.aiEconomy.unitsQueued[type];
