@@ -161,6 +161,51 @@ TEST_F(ProductionTest, BuildLoop) {
     EXPECT_TRUE(executors.built.empty());
 }
 
+// The build loop at war chooses by the occupied share of the home provinces
+// in each of its three ranges, whether the ranges agree or not: none (the
+// focus's types), above 0.05 (land types) and above 0.1 (infantry).
+TEST_F(ProductionTest, BuildLoopAtWarChoosesByTheOccupiedShare) {
+    struct Case {
+        const char* name;
+        int occupied; // of 16 home provinces
+        bool landFocus;
+        int first; // the type of the first order
+    } cases[] = {
+        {"none occupied, naval focus", 0, false, 20},
+        {"none occupied, land focus", 0, true, 1},
+        {"one of 16 occupied, naval focus", 1, false, 1},
+        {"one of 16 occupied, land focus", 1, true, 1},
+        {"three of 16 occupied, naval focus", 3, false, 0},
+        {"three of 16 occupied, land focus", 3, true, 0},
+    };
+    for (int id = 6; id <= 16; ++id) {
+        Own(Prov(id), c);
+        c->nationalProvinces.AddTail(id);
+        Link(id - 1, id);
+    }
+    c->allowedDivisions[0] = true;
+    CCountry* enemy = Country(4);
+    War(c, enemy);
+    c->GetRelationTable()->RecomputeWarFlags();
+    ASSERT_TRUE(c->IsAtWar());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int id = 2; id <= 16; ++id) {
+            CCountry* holder = id > 16 - k.occupied ? enemy : c;
+            GetProvince(id)->controller = holder;
+        }
+        BuildProvinceClusters();
+        executors.built.clear();
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = k.landFocus;
+        agent->SetWanted(1, 4);
+        agent->SetWanted(20, 7);
+        agent->OrderDivisions();
+        ASSERT_FALSE(executors.built.empty());
+        EXPECT_EQ(executors.built.front(), k.first);
+    }
+}
+
 // The extra of each new division is drawn by the preferences' weights of the
 // extras of its own kind: a weight of the other kind neither wins the draw
 // nor uses up a share of it.
