@@ -317,9 +317,25 @@ void CAIProductionAgent::OrderDivisions() {
     const SAIEconomyState& s = c.aiEconomy;
     m_LastOrders = 0;
     // Orders change no province's controller: the occupied share holds for
-    // the whole loop.
-    const float occupied = GetOccupiedFraction(c);
-    int type = ChooseUnitType(occupied);
+    // the whole loop. The choice reads it only as above 0.1, above 0.05 or
+    // neither: at war, where the share walks the home provinces, it is
+    // worked out only once the three ranges would choose apart.
+    float occupied = 0.0f;
+    bool occupiedKnown = false;
+    if (!c.IsAtWar()) {
+        occupied = GetOccupiedFraction(c);
+        occupiedKnown = true;
+    }
+    const auto choose = [&] {
+        if (!occupiedKnown) {
+            const int none = ChooseUnitType(0.0f);
+            if (none == ChooseUnitType(0.075f) && none == ChooseUnitType(1.0f)) return none;
+            occupied = GetOccupiedFraction(c);
+            occupiedKnown = true;
+        }
+        return ChooseUnitType(occupied);
+    };
+    int type = choose();
     const bool irregularFirst = type == 3;
     if (type == kNoType) return;
 
@@ -378,8 +394,12 @@ void CAIProductionAgent::OrderDivisions() {
             ++m_LastOrders;
         } else {
             // e. A new division.
-            const bool afford = (price.IsAffordable(c, true) && GetDebtPressure(c) < 0.15f) ||
-                                (realWar && price.IsAffordable(c, false));
+            // Affordable with the cash and little debt, or at real war without
+            // the cash: the goods, manpower and leadership are tested once
+            // for both, and the cash by itself.
+            const bool stocked = price.IsAffordable(c, false);
+            const bool cashInHand = !(price.cash > 0.0f && price.cash > c.cash);
+            const bool afford = stocked && (realWar || (cashInHand && GetDebtPressure(c) < 0.15f));
             if (!afford) break;
             --m_Wanted[type];
             ++c.aiEconomy.unitsQueued[type];
@@ -401,7 +421,7 @@ void CAIProductionAgent::OrderDivisions() {
             if (made && toFront && c.developments.First()->value != made)
                 c.PostMoveConstructionToFront(made->GetId());
         }
-        type = ChooseUnitType(occupied);
+        type = choose();
         if (type == kNoType) break;
     }
 }

@@ -161,6 +161,51 @@ TEST_F(ProductionTest, BuildLoop) {
     EXPECT_TRUE(executors.built.empty());
 }
 
+// The build loop at war chooses by the occupied share of the home provinces
+// in each of its three ranges, whether the ranges agree or not: none (the
+// focus's types), above 0.05 (land types) and above 0.1 (infantry).
+TEST_F(ProductionTest, BuildLoopAtWarChoosesByTheOccupiedShare) {
+    struct Case {
+        const char* name;
+        int occupied; // of 16 home provinces
+        bool landFocus;
+        int first; // the type of the first order
+    } cases[] = {
+        {"none occupied, naval focus", 0, false, 20},
+        {"none occupied, land focus", 0, true, 1},
+        {"one of 16 occupied, naval focus", 1, false, 1},
+        {"one of 16 occupied, land focus", 1, true, 1},
+        {"three of 16 occupied, naval focus", 3, false, 0},
+        {"three of 16 occupied, land focus", 3, true, 0},
+    };
+    for (int id = 6; id <= 16; ++id) {
+        Own(Prov(id), c);
+        c->nationalProvinces.AddTail(id);
+        Link(id - 1, id);
+    }
+    c->allowedDivisions[0] = true;
+    CCountry* enemy = Country(4);
+    War(c, enemy);
+    c->GetRelationTable()->RecomputeWarFlags();
+    ASSERT_TRUE(c->IsAtWar());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int id = 2; id <= 16; ++id) {
+            CCountry* holder = id > 16 - k.occupied ? enemy : c;
+            GetProvince(id)->controller = holder;
+        }
+        BuildProvinceClusters();
+        executors.built.clear();
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = k.landFocus;
+        agent->SetWanted(1, 4);
+        agent->SetWanted(20, 7);
+        agent->OrderDivisions();
+        ASSERT_FALSE(executors.built.empty());
+        EXPECT_EQ(executors.built.front(), k.first);
+    }
+}
+
 // The extra of each new division is drawn by the preferences' weights of the
 // extras of its own kind: a weight of the other kind neither wins the draw
 // nor uses up a share of it.
@@ -344,6 +389,74 @@ TEST_F(ProductionTest, InDebtAtPeaceItBuildsOnlyWhileTheInterestIsLight) {
         SCOPED_TRACE(k.interest);
         executors.built.clear();
         c->ledger->previousDayExpense[EXPENSE_INTEREST] = k.interest;
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = true;
+        agent->SetWanted(0, 2);
+        agent->OrderDivisions();
+        EXPECT_EQ(static_cast<int>(executors.built.size()), k.orders);
+    }
+}
+
+// A new division is afforded with its whole price and light debt, or at a
+// real war with all but the cash: lacking cash, manpower or a light debt
+// stops the run as each of these allows.
+TEST_F(ProductionTest, AffordedWithCashAndLightDebtOrAtRealWarWithoutCash) {
+    CUnitTypeRecord* infantry = c->GetDivisionTypeRecord(0);
+    ASSERT_NE(infantry, nullptr);
+    infantry->cost.cash = 100.0f;
+    if (!(infantry->cost.manpower > 0.0f)) infantry->cost.manpower = 10.0f;
+    const CPrice price = [&] {
+        CPrice p;
+        p.Add(c->GetDivisionTypeRecord(0)->cost);
+        if (const CUnitTypeRecord* best = c->GetBestUnitModel(0)) p.Add(best->cost);
+        return p;
+    }();
+    ASSERT_GT(price.cash, 0.0f);
+    ASSERT_GT(price.manpower, 0.0f);
+    ASSERT_NE(c->ledger, nullptr);
+    c->rich = 20.0f;
+    c->richStrata = 1.0f;
+    c->taxEff = 1.0f;
+    c->middle = c->poor = 0.0f;
+    c->stateBonds = c->tariffBase = 0.0f;
+    c->ledger->previousDayIncomeTotal = 10.0f;
+    struct Case {
+        const char* name;
+        bool cash, manpower, heavyDebt;
+        int war; // 0 peace, 1 at war by the flags only, 2 a real war
+        int orders;
+    } cases[] = {
+        {"everything at peace", true, true, false, 0, 2},
+        {"no cash at peace", false, true, false, 0, 0},
+        {"no manpower at peace", true, false, false, 0, 0},
+        {"heavy debt at peace", true, true, true, 0, 0},
+        {"no cash at a war of flags", false, true, false, 1, 0},
+        {"heavy debt at a war of flags", true, true, true, 1, 0},
+        {"no cash at a real war", false, true, false, 2, 2},
+        {"heavy debt at a real war", true, true, true, 2, 2},
+        {"no cash and heavy debt at a real war", false, true, true, 2, 2},
+        {"no manpower at a real war", true, false, false, 2, 0},
+    };
+    CCountry* enemy = Country(4);
+    bool realWar = false; // the real wars' cases come last
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_FALSE(realWar && k.war < 2);
+        // Two divisions at most: the cash and the manpower are each enough
+        // for both or short of the first.
+        c->cash = k.cash ? 2.5f * price.cash : 0.5f * price.cash;
+        c->manpower = k.manpower ? 2.5f * price.manpower : 0.5f * price.manpower;
+        c->loan = k.heavyDebt ? 2.0e6f : 0.0f;
+        c->ledger->previousDayExpense[EXPENSE_INTEREST] = k.heavyDebt ? 5.0f : 0.0f;
+        War(c, enemy, k.war > 0);
+        if (k.war == 2 && !realWar) {
+            MakeWar(c->GetIndex(), enemy->GetIndex());
+            realWar = true;
+        }
+        c->GetRelationTable()->RecomputeWarFlags();
+        War(c, enemy, k.war > 0);
+        ASSERT_EQ(c->GetRelationTable()->IsInRealWar(), k.war == 2);
+        executors.built.clear();
         CAIProductionAgent* agent = Agent();
         c->aiEconomy.buildLandFirst = true;
         agent->SetWanted(0, 2);
