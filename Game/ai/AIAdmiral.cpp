@@ -91,6 +91,24 @@ bool RecordAtWarWith(const CCountry& other, int index) {
     return r && r->atWar;
 }
 
+// The land provinces with a harbour, ascending: what the invasion rounds
+// weigh, instead of the whole map each round. Ports come with the map's rows
+// (a row's topology is written with its port), so the list is kept while the
+// adjacency and topology versions stay.
+const std::vector<int>& LandHarbours() {
+    static std::vector<int> ids;
+    static unsigned adjacency = 0, topology = 0;
+    static bool built = false;
+    if (built && adjacency == AdjacencyVersion() && topology == TopologyVersion()) return ids;
+    ids.clear();
+    for (int id = 0; id <= kProvinceLastId; ++id)
+        if (const CProvince* p = FindProvince(id); p && p->IsLand() && p->harbour) ids.push_back(id);
+    adjacency = AdjacencyVersion();
+    topology = TopologyVersion();
+    built = true;
+    return ids;
+}
+
 } // namespace
 
 bool& NavalAndRebelStepsPaused() {
@@ -663,9 +681,9 @@ int CAIAdmiral::PlanInvasions() {
         bool weighed = false;
         atWar.assign(kCountryCount, 0);
         inWar.assign(kCountryCount, 0);
-        for (int id = 0; id <= kProvinceLastId; ++id) {
+        for (const int id : LandHarbours()) {
             const CProvince* p = FindProvince(id);
-            if (!p || !p->IsLand() || !p->harbour || !p->owner || !p->controller) continue;
+            if (!p || !p->owner || !p->controller) continue;
             const int enemy = p->controller->GetIndex();
             if (!ask(atWar, enemy, [&] { return m_Owner->IsAtWarWith(enemy); })) continue;
             if (!m_Owner->primitive && !p->controller->primitive && p->owner != m_Owner &&
