@@ -92,19 +92,21 @@ bool RecordAtWarWith(const CCountry& other, int index) {
 }
 
 // The land provinces with a harbour, ascending: what the invasion rounds
-// weigh, instead of the whole map each round. Ports come with the map's rows
-// (a row's topology is written with its port), so the list is kept while the
-// adjacency and topology versions stay.
+// weigh, instead of the whole map each round. A harbour is made with its
+// port's sea zone, so the list is kept while the adjacency, topology and
+// port sea zone versions stay.
 const std::vector<int>& LandHarbours() {
     static std::vector<int> ids;
-    static unsigned adjacency = 0, topology = 0;
+    static unsigned adjacency = 0, topology = 0, ports = 0;
     static bool built = false;
-    if (built && adjacency == AdjacencyVersion() && topology == TopologyVersion()) return ids;
+    if (built && adjacency == AdjacencyVersion() && topology == TopologyVersion() && ports == PortSeaZoneVersion())
+        return ids;
     ids.clear();
     for (int id = 0; id <= kProvinceLastId; ++id)
         if (const CProvince* p = FindProvince(id); p && p->IsLand() && p->harbour) ids.push_back(id);
     adjacency = AdjacencyVersion();
     topology = TopologyVersion();
+    ports = PortSeaZoneVersion();
     built = true;
     return ids;
 }
