@@ -91,6 +91,26 @@ bool RecordAtWarWith(const CCountry& other, int index) {
     return r && r->atWar;
 }
 
+// The land provinces with a harbour, ascending: what the invasion rounds
+// weigh, instead of the whole map each round. A harbour is made with its
+// port's sea zone, so the list is kept while the adjacency, topology and
+// port sea zone versions stay.
+const std::vector<int>& LandHarbours() {
+    static std::vector<int> ids;
+    static unsigned adjacency = 0, topology = 0, ports = 0;
+    static bool built = false;
+    if (built && adjacency == AdjacencyVersion() && topology == TopologyVersion() && ports == PortSeaZoneVersion())
+        return ids;
+    ids.clear();
+    for (int id = 0; id <= kProvinceLastId; ++id)
+        if (const CProvince* p = FindProvince(id); p && p->IsLand() && p->harbour) ids.push_back(id);
+    adjacency = AdjacencyVersion();
+    topology = TopologyVersion();
+    ports = PortSeaZoneVersion();
+    built = true;
+    return ids;
+}
+
 } // namespace
 
 bool& NavalAndRebelStepsPaused() {
@@ -663,9 +683,9 @@ int CAIAdmiral::PlanInvasions() {
         bool weighed = false;
         atWar.assign(kCountryCount, 0);
         inWar.assign(kCountryCount, 0);
-        for (int id = 0; id <= kProvinceLastId; ++id) {
+        for (const int id : LandHarbours()) {
             const CProvince* p = FindProvince(id);
-            if (!p || !p->IsLand() || !p->harbour || !p->owner || !p->controller) continue;
+            if (!p || !p->owner || !p->controller) continue;
             const int enemy = p->controller->GetIndex();
             if (!ask(atWar, enemy, [&] { return m_Owner->IsAtWarWith(enemy); })) continue;
             if (!m_Owner->primitive && !p->controller->primitive && p->owner != m_Owner &&

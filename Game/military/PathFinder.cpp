@@ -171,14 +171,16 @@ bool IsSeaZone(const CProvince& p) { return p.topology == kTopologyOcean || p.to
 // opening on it), whatever the mover, so that a search between two masses
 // cannot succeed. Worked out over the whole map at once, and valid while the
 // adjacency version and every province's sea-zone flag and port sea zone are
-// what they were. A port's sea zone is written without a version, so the
-// masses are checked against the provinces whenever they say two provinces
-// are apart.
+// what they were. Before the masses say two provinces are apart they are
+// checked against the provinces, unless no topology and no port sea zone has
+// been written since they last matched.
 int gSeaMass[kProvinceSlots];
 bool gSeaMassesKnown = false;
 unsigned gSeaMassVersion = 0;
 bool gSeaMassSea[kProvinceSlots];
 int gSeaMassPort[kProvinceSlots];
+unsigned gSeaMassTopology = 0;
+unsigned gSeaMassPorts = 0;
 
 bool NavalStep(const CProvince& from, int fromId, const CProvince& to, int toId) {
     if (IsSeaZone(from) && IsSeaZone(to)) return true;
@@ -188,6 +190,8 @@ bool NavalStep(const CProvince& from, int fromId, const CProvince& to, int toId)
 
 void FindSeaMasses() {
     gSeaMassVersion = AdjacencyVersion();
+    gSeaMassTopology = TopologyVersion();
+    gSeaMassPorts = PortSeaZoneVersion();
     gSeaMass[0] = 0;
     for (int id = 1; id <= kProvinceLastId; ++id) {
         const CProvince* p = GetProvince(id);
@@ -208,10 +212,14 @@ void FindSeaMasses() {
 
 bool SeaMassesCurrent() {
     if (!gSeaMassesKnown || gSeaMassVersion != AdjacencyVersion()) return false;
+    if (gSeaMassTopology == TopologyVersion() && gSeaMassPorts == PortSeaZoneVersion()) return true;
     for (int id = 1; id <= kProvinceLastId; ++id) {
         const CProvince* p = GetProvince(id);
         if (gSeaMassSea[id] != IsSeaZone(*p) || gSeaMassPort[id] != p->portSeaZone) return false;
     }
+    // Written back as they were: the masses still fit.
+    gSeaMassTopology = TopologyVersion();
+    gSeaMassPorts = PortSeaZoneVersion();
     return true;
 }
 

@@ -30,6 +30,7 @@ namespace {
 unsigned g_AdjacencyVersion = 0;
 unsigned g_UnownedLandVersion = 0;
 unsigned g_TopologyVersion = 0;
+unsigned g_PortSeaZoneVersion = 0;
 unsigned g_ClaimVersion = 0;
 unsigned g_OwnerVersion = 0;
 unsigned g_ControllerVersion = 0;
@@ -84,6 +85,9 @@ unsigned TopologyVersion() {
 void ChangeTopologyVersion() {
     ++g_TopologyVersion;
 }
+
+unsigned PortSeaZoneVersion() { return g_PortSeaZoneVersion; }
+void ChangePortSeaZoneVersion() { ++g_PortSeaZoneVersion; }
 
 unsigned UnownedLandVersion() { return g_UnownedLandVersion; }
 void ChangeUnownedLandVersion() {

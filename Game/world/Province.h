@@ -79,6 +79,30 @@ private:
     int m_Value = 0;
 };
 
+// Changes whenever any province's port sea zone is written (set, copied or
+// reset), so that what is worked out from the ports can tell that it may be
+// old without comparing every province.
+unsigned PortSeaZoneVersion();
+void ChangePortSeaZoneVersion();
+
+// The sea zone a port opens on (0: not a port). Reads as the plain number;
+// every write counts in PortSeaZoneVersion().
+class CPortSeaZone {
+public:
+    CPortSeaZone() { ChangePortSeaZoneVersion(); }
+    CPortSeaZone(const CPortSeaZone& other) : m_Value(other.m_Value) { ChangePortSeaZoneVersion(); }
+    CPortSeaZone& operator=(int value) {
+        m_Value = value;
+        ChangePortSeaZoneVersion();
+        return *this;
+    }
+    CPortSeaZone& operator=(const CPortSeaZone& other) { return *this = other.m_Value; }
+    operator int() const { return m_Value; }
+
+private:
+    int m_Value = 0;
+};
+
 // One adjacency record (12 bytes in the map's adjacency table).
 struct SAdjacency {
     int32_t neighbour = 0; // province id
@@ -445,7 +469,7 @@ public:
     SMapBox box;
     CDate nationalism;
     CDate control;
-    int portSeaZone = 0;
+    CPortSeaZone portSeaZone;
     SMapPoint harbourPosition;
     uint8_t blockaded = 0;
     SMapPoint iconPosition;

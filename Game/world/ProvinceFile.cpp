@@ -230,7 +230,7 @@ bool CProvince::ParseCsvRow(int slot) {
     portSeaZone = row.port;
     if (portSeaZone != 0 && !IsProvinceId(portSeaZone)) {
         CriticalError("%s: province %d names the sea zone %d, which does not exist", kTableName,
-                      number, portSeaZone);
+                      number, static_cast<int>(portSeaZone));
         portSeaZone = 0;
     }
 
@@ -248,7 +248,7 @@ bool CProvince::ParseCsvRow(int slot) {
     secondMapPoint = mapPoint;
     if (portSeaZone != 0 && row.points[3].x == 0 && row.points[3].y == 0)
         NullLog("Missing coordinates for port in %d (%s)  Seazone should be in %d\n", number,
-                GetName(), portSeaZone);
+                GetName(), static_cast<int>(portSeaZone));
 
     // Terrain sprites: the entries with x above 0.
     int xy[kMaxProvinceSprites * 2];

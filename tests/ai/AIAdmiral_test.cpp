@@ -282,6 +282,27 @@ TEST_F(AdmiralTest, NoInvasionWhileAFrontLiesInTheCapitalCluster) {
     EXPECT_EQ(admiral->PlanInvasions(), 0);
 }
 
+// The rounds walk the map's land harbours, worked out once for the map as it
+// is: a harbour province made after a round (a new row of the map) is
+// weighed by the next.
+TEST_F(AdmiralTest, AHarbourMadeAfterARoundIsWeighedByTheNext) {
+    CCountry* e = Country(4);
+    e->primitive = true;
+    SetWar(c, e);
+    StartAI();
+    Fleet(c, 2, 2, 23); // transport room
+    EXPECT_EQ(admiral->PlanInvasions(), 0);
+    Own(Prov(20, kTopologyPlains, 400, 300), e);
+    Link(20, 11);
+    MakePort(*GetProvince(20), 11);
+    GetProvince(20)->coastal = 1;
+    e->capital = 20;
+    ASSERT_EQ(admiral->PlanInvasions(), 1);
+    CAIAgent* invasion = admiral->GetChildren().Last()->value;
+    ASSERT_NE(invasion->AsPlan(), nullptr);
+    EXPECT_EQ(invasion->AsPlan()->AsTargetPlan()->GetTarget(), 20);
+}
+
 // Each planning round weighs the harbours anew, one draw for each harbour
 // it weighs, even when none was worth an invasion; rounds that find no
 // harbour to weigh draw nothing. Transport room for three rounds; the
