@@ -110,6 +110,13 @@ const CAIGarrisonPrefs& Prefs(const CCountry* c) {
     return prefs ? prefs->garrison : kDefaults;
 }
 
+// std::trunc without the library's general path for the contributions of
+// neighbours, which are never negative: below 2^23 the conversion through
+// int drops the same fraction; zero, larger values and NaN go to std::trunc.
+float TruncNonNegative(float x) {
+    return x > 0.0f && x < 8388608.0f ? static_cast<float>(static_cast<int>(x)) : std::trunc(x);
+}
+
 bool Contains(const std::vector<CUnit*>& v, const CUnit* u) { return std::find(v.begin(), v.end(), u) != v.end(); }
 
 // std::stable_sort's order without its scratch buffer for the short lists a
@@ -167,6 +174,7 @@ struct CAIGarrisonPlan::SRunLists {
     std::vector<const CDivision*> incoming;
     std::vector<SNeedy> needy;
     std::vector<CUnit*> sent;
+    std::vector<unsigned char> colonial;
 };
 
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
@@ -370,6 +378,11 @@ void CAIGarrisonPlan::BuildNeighbourThreats() {
 float CAIGarrisonPlan::ProvinceNeed(int province) {
     CProvince* p = FindProvince(province);
     if (!p || !m_Owner) return 0.0f;
+    return NeedAt(*p, province, p->IsColonialLandFor(m_Owner));
+}
+
+float CAIGarrisonPlan::NeedAt(CProvince& at, int province, bool colonial) {
+    CProvince* const p = &at;
     const CCountry& own = *m_Owner;
     CAIKing* king = m_RunPrefs ? m_RunKing : King();
     const CAIGarrisonPrefs& prefs = GarrisonPrefs();
@@ -417,14 +430,14 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
                 contribution = static_cast<float>(it->borders * 2) + it->threat;
             }
         }
-        largest = std::max(largest, std::trunc(contribution));
+        largest = std::max(largest, TruncNonNegative(contribution));
         if (warTargets && warTarget == c) war = true;
     }
     if (!covered) {
         need += largest;
         if (war) need += static_cast<float>(prefs.warTarget);
     }
-    if (p->IsColonialLandFor(m_Owner)) need = 0.0f;
+    if (colonial) need = 0.0f;
     m_Need[province] = need;
     return need;
 }
@@ -658,20 +671,40 @@ void CAIGarrisonPlan::Run() {
         // armies (per province id, the divisions of the plan's idle armies
         // there); working out the needs moves none.
         needy.clear();
-        // One count for every plan: it is all 0 again before anything that
-        // could start another run.
+        // One count for every plan, by stamp: a slot counts for this cluster
+        // only when its stamp is this cluster's, so nothing is cleared after.
         static std::vector<int> idle(kNeedSlots, 0);
-        const auto idleSlot = [](const CUnit* u) { return u && u->province >= 0 && u->province < kNeedSlots; };
-        for (const CUnit* u : m_Armies)
-            if (idleSlot(u) && Idle(*u)) idle[static_cast<size_t>(u->province)] += u->DivisionCount();
-        for (CProvince* p : K->provinces) {
-            if (!p) continue;
-            const float need = ProvinceNeed(p->number);
-            m_Garrison[p->number] = idle[static_cast<size_t>(p->number)];
-            if (static_cast<int>(need) >= 1) needy.push_back({p->number, need, m_Garrison[p->number]});
+        static std::vector<unsigned> idleStamp(kNeedSlots, 0);
+        static unsigned stamp = 0;
+        if (++stamp == 0) {
+            std::fill(idleStamp.begin(), idleStamp.end(), 0u);
+            stamp = 1;
         }
         for (const CUnit* u : m_Armies)
-            if (idleSlot(u)) idle[static_cast<size_t>(u->province)] = 0;
+            if (u && u->province >= 0 && u->province < kNeedSlots && Idle(*u)) {
+                const auto slot = static_cast<size_t>(u->province);
+                if (idleStamp[slot] != stamp) {
+                    idleStamp[slot] = stamp;
+                    idle[slot] = 0;
+                }
+                idle[slot] += u->DivisionCount();
+            }
+        // Whether each province of the cluster (in the cluster's order) is
+        // colonial land for the owner: asked once for the needs and the
+        // cluster's need below, which nothing in between changes.
+        std::vector<unsigned char>& colonial = lists.colonial;
+        colonial.clear();
+        for (CProvince* p : K->provinces) {
+            if (!p) continue;
+            const bool colonialLand = p->IsColonialLandFor(m_Owner);
+            colonial.push_back(colonialLand);
+            CProvince* at = FindProvince(p->number);
+            const float need =
+                at && m_Owner ? NeedAt(*at, p->number, at == p ? colonialLand : at->IsColonialLandFor(m_Owner)) : 0.0f;
+            const auto slot = static_cast<size_t>(p->number);
+            m_Garrison[p->number] = idleStamp[slot] == stamp ? idle[slot] : 0;
+            if (static_cast<int>(need) >= 1) needy.push_back({p->number, need, m_Garrison[p->number]});
+        }
         StableSortSmall(needy, [](const SNeedy& a, const SNeedy& b) {
             if (a.need != b.need) return a.need > b.need;
             return a.garrison < b.garrison;
@@ -679,13 +712,16 @@ void CAIGarrisonPlan::Run() {
         float total = 0.001f;
         for (const SNeedy& n : needy) total += n.need;
         if (needy.empty()) {
-            for (CProvince* p : K->provinces)
-                if (p && !p->IsColonialLandFor(m_Owner)) {
+            size_t listed = 0;
+            for (CProvince* p : K->provinces) {
+                if (!p) continue;
+                if (!colonial[listed++]) {
                     m_Need[p->number] = 10.0f;
                     needy.push_back({p->number, 10.0f, m_Garrison[p->number]});
                     total += 10.0f;
                     break;
                 }
+            }
         }
         while (static_cast<int>(needy.size()) > present) {
             total -= needy.back().need;
@@ -694,10 +730,12 @@ void CAIGarrisonPlan::Run() {
 
         // d. The cluster's need.
         int need = 0;
+        size_t listed = 0;
         for (CProvince* p : K->provinces) {
             if (!p) continue;
+            const bool colonialLand = colonial[listed++];
             if (p->controller == m_Owner) {
-                if (!p->IsColonialLandFor(m_Owner)) need += 1;
+                if (!colonialLand) need += 1;
             } else {
                 need += 2;
             }

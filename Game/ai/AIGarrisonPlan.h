@@ -99,6 +99,9 @@ public:
 
 private:
     CAIKing* King() const;
+    // ProvinceNeed of the province found for the id, whose colonial standing
+    // for the owner the caller already knows.
+    float NeedAt(CProvince& at, int province, bool colonial);
     void TransportEnded(CAIAgent* child);
     // A new army of the owner in the province, taken by the plan; null when
     // none could be made.

@@ -487,6 +487,13 @@ TEST_F(GarrisonTest, GarrisonsCountTheIdleArmiesOfEachProvince) {
         EXPECT_EQ(idle->province, 1);
         EXPECT_EQ(island->province, 9);
     }
+    // The counts follow the armies from one run to the next: the retreat
+    // ends and the island's army leaves for good.
+    retreating->retreating = false;
+    island->EnterProvince(0);
+    plan->Run();
+    EXPECT_EQ(plan->GetGarrison(1), 3);
+    EXPECT_EQ(plan->GetGarrison(9), 0);
 }
 
 TEST_F(GarrisonTest, MixedArmiesSplitByArm) {
