@@ -258,6 +258,11 @@ private:
         int weight;
     };
     int ExceptionWeight(int neighbour) const;
+    // Our war morale, found once a pass (it walks the world's wars); while
+    // the pass index is dropped, found each time.
+    int OurWarMorale();
+    int m_PassMorale = 0;
+    unsigned m_PassMoraleSerial = 0; // the pass that found it
     // Today and its day count, and our debt pressure.
     const CDate& Today() const;
     int TodayCount() const;

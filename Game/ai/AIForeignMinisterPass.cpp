@@ -206,6 +206,15 @@ float CAIForeignMinister::AllianceStrength(const CCountry& c, int excluded, bool
     return sum;
 }
 
+int CAIForeignMinister::OurWarMorale() {
+    if (!m_PassIndexed) return GetWarMorale(Us());
+    if (m_PassMoraleSerial != m_PassSerial) {
+        m_PassMoraleSerial = m_PassSerial;
+        m_PassMorale = GetWarMorale(Us());
+    }
+    return m_PassMorale;
+}
+
 int CAIForeignMinister::OurArmyDivisions() const {
     return m_PassIndexed ? m_PassArmyDivisions : ArmyDivisions(Us());
 }
