@@ -23,6 +23,9 @@ struct SDiplomaticAction;
 struct SPeaceParty;
 
 class CAIForeignMinister : public CAISubAgent {
+    // The country indices a pass keeps tables for (every index).
+    static constexpr unsigned kPassCountries = 297;
+
 public:
     explicit CAIForeignMinister(CAIAgent* parent);
     const char* GetAgentName() const override { return "ForeignMinister"; }
@@ -46,11 +49,11 @@ public:
     // the country; while the pass index holds, as they stood when it was
     // taken (every move that may change them drops the index first).
     bool AtWarWithUs(int country) const {
-        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAtWar.size() ? m_PassAtWar[country] != 0
+        return m_PassIndexed && static_cast<unsigned>(country) < kPassCountries ? m_PassAtWar[country] != 0
                                                                                    : AtWarWithUsNow(country);
     }
     bool AlliedWithUs(int country) const {
-        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAllied.size() ? m_PassAllied[country] != 0
+        return m_PassIndexed && static_cast<unsigned>(country) < kPassCountries ? m_PassAllied[country] != 0
                                                                                     : AlliedWithUsNow(country);
     }
     // A candidate replaces the best when it scores higher and the cooldown
@@ -228,16 +231,17 @@ private:
     // preferences).
     enum EPrefValue { kPrefCombat, kPrefBefriend, kPrefProtect, kPrefValues };
     int PrefValue(EPrefValue kind, int country) const {
-        const std::vector<int>& values = m_PassPrefValues[kind];
-        return m_PassIndexed && static_cast<unsigned>(country) < values.size() ? values[country]
+        return m_PassIndexed && static_cast<unsigned>(country) < kPassCountries ? m_PassPrefValues[kind][country]
                                                                                : PrefValueNow(kind, country);
     }
     int PrefValueNow(EPrefValue kind, int country) const;
     // The distance from our capital to the country's (the country at the
-    // index), found once a pass.
+    // index); kept from pass to pass while neither capital moves (the
+    // distance of two provinces never changes).
     float CapitalDistance(const CCountry& c, int country);
     struct SPassDistance {
-        unsigned serial = 0; // the pass that found it
+        int from = -1; // the two capitals it was found for (-1: none yet)
+        int to = -1;
         float distance = 0.0f;
     };
     std::vector<SPassDistance> m_PassDistances;
@@ -254,6 +258,11 @@ private:
         int weight;
     };
     int ExceptionWeight(int neighbour) const;
+    // Our war morale, found once a pass (it walks the world's wars); while
+    // the pass index is dropped, found each time.
+    int OurWarMorale();
+    int m_PassMorale = 0;
+    unsigned m_PassMoraleSerial = 0; // the pass that found it
     // Today and its day count, and our debt pressure.
     const CDate& Today() const;
     int TodayCount() const;
@@ -261,6 +270,9 @@ private:
     // Whether a war on the country may be declared at all (known 1) or not
     // (-1), with its kind and the acceptance chance, as the pass found them.
     bool WarIsOpen(int target, bool& ordinary, float& acceptance) const;
+    // Whether we may declare an ordinary war on the country (the country at
+    // the index), read while the pass index holds.
+    bool MayDeclareWarInPass(int target, const CCountry* country) const;
     struct SOpenWar {
         unsigned serial = 0; // the pass that found it
         signed char known = 0;
@@ -271,6 +283,7 @@ private:
     bool m_PassIndexed = false;
     CDate m_PassToday;
     int m_PassTodayCount = 0;
+    int m_PassCooldownToday = 0;
     float m_PassDebtPressure = 0.0f;
     std::vector<SExceptionCandidate> m_PassExceptions;
     bool m_PassExceptionsTaken = false;
@@ -282,7 +295,7 @@ private:
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     // Our preferences' values by country index, taken with the pass index.
-    std::vector<int> m_PassPrefValues[kPrefValues];
+    int m_PassPrefValues[kPrefValues][kPassCountries] = {};
     // No war may be declared on anybody this pass: no diplomat, no army
     // division or a running war of our own.
     bool m_PassWarsClosed = false;
@@ -291,15 +304,17 @@ private:
     // The country at the index (null: none); while the pass index holds, as
     // it was when the index was taken.
     CCountry* PassCountry(int country) const {
-        return m_PassIndexed && static_cast<unsigned>(country) < m_PassCountries.size() ? m_PassCountries[country]
+        return m_PassIndexed && static_cast<unsigned>(country) < kPassCountries ? m_PassCountries[country]
                                                                                        : CountryNow(country);
     }
     static CCountry* CountryNow(int country);
     bool AtWarWithUsNow(int country) const;
     bool AlliedWithUsNow(int country) const;
-    std::vector<CCountry*> m_PassCountries;
-    std::vector<char> m_PassAtWar;
-    std::vector<char> m_PassAllied;
+    // In place rather than on the heap: the evaluations read them for every
+    // action toward every country.
+    CCountry* m_PassCountries[kPassCountries] = {};
+    char m_PassAtWar[kPassCountries] = {};
+    char m_PassAllied[kPassCountries] = {};
 
     int m_WorstEnemy = 0;
     float m_LastPeaceValue = -1.0f;

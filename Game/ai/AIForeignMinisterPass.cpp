@@ -12,6 +12,8 @@
 #include "ai/AIForeignMinister.h"
 #include "ai/AIGarrisonPlan.h"
 #include "ai/AIKing.h"
+#include "core/GameClock.h"
+#include "core/MessageHooks.h"
 #include "core/Utilities.h"
 #include "country/AIEconomyStages.h"
 #include "country/AIEvaluations.h"
@@ -121,6 +123,7 @@ void CAIForeignMinister::IndexWars() {
 }
 
 void CAIForeignMinister::TakePassIndex() {
+    static_assert(kPassCountries == kCountryCount);
     const CCountry& us = Us();
     // The alliances of each country come with the wars' index.
     if (!m_Index) IndexWars();
@@ -132,13 +135,10 @@ void CAIForeignMinister::TakePassIndex() {
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
     // Each entry is set below, in one walk of the countries.
-    m_PassCountries.resize(kCountryCount);
-    m_PassAtWar.resize(kCountryCount);
-    m_PassAllied.resize(kCountryCount);
     const CRelationTable* table = us.GetRelationTable();
-    CCountry** countries = m_PassCountries.data();
-    char* atWar = m_PassAtWar.data();
-    char* allied = m_PassAllied.data();
+    CCountry** countries = m_PassCountries;
+    char* atWar = m_PassAtWar;
+    char* allied = m_PassAllied;
     // Our flags toward each country read from its record: at war (always
     // toward and for the rebels, never toward ourselves), and allied (the
     // same alliance or the same side of a war).
@@ -151,7 +151,7 @@ void CAIForeignMinister::TakePassIndex() {
     }
     m_PassWarsClosed = us.influence < 1.0f || m_PassArmyDivisions == 0 || (table && table->IsInRealWar());
     // Our preferences toward each country, the first entry naming it.
-    for (int k = 0; k < kPrefValues; ++k) m_PassPrefValues[k].assign(kCountryCount, 0);
+    std::fill(&m_PassPrefValues[0][0], &m_PassPrefValues[0][0] + kPrefValues * kPassCountries, 0);
     if (m_PassPrefs) {
         const std::vector<CountryValue>* lists[kPrefValues] = {&m_PassPrefs->combat, &m_PassPrefs->befriend,
                                                               &m_PassPrefs->protect};
@@ -175,6 +175,10 @@ void CAIForeignMinister::TakePassIndex() {
     }
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
+    // The day the diplomatic cooldowns are measured against: the clock's,
+    // else the world's start (not the game's, as GetCurrentDate falls back).
+    const CDate* clock = HookCurrentDate();
+    m_PassCooldownToday = (clock ? *clock : GetWorldStartDate()).DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
     // The wars that may be declared and the exception's candidates are
     // found when first asked for in the pass.
@@ -202,6 +206,15 @@ float CAIForeignMinister::AllianceStrength(const CCountry& c, int excluded, bool
     return sum;
 }
 
+int CAIForeignMinister::OurWarMorale() {
+    if (!m_PassIndexed) return GetWarMorale(Us());
+    if (m_PassMoraleSerial != m_PassSerial) {
+        m_PassMoraleSerial = m_PassSerial;
+        m_PassMorale = GetWarMorale(Us());
+    }
+    return m_PassMorale;
+}
+
 int CAIForeignMinister::OurArmyDivisions() const {
     return m_PassIndexed ? m_PassArmyDivisions : ArmyDivisions(Us());
 }
@@ -213,9 +226,10 @@ const CAIPrefs* CAIForeignMinister::OurPrefs() const {
 float CAIForeignMinister::CapitalDistance(const CCountry& c, int t) {
     if (!m_PassIndexed || !IsCountryIndex(t)) return ProvinceDistance(Us().capital, c.capital);
     SPassDistance& d = m_PassDistances[t];
-    if (d.serial != m_PassSerial) {
-        d.serial = m_PassSerial;
-        d.distance = ProvinceDistance(Us().capital, c.capital);
+    if (d.from != Us().capital || d.to != c.capital) {
+        d.from = Us().capital;
+        d.to = c.capital;
+        d.distance = ProvinceDistance(d.from, d.to);
     }
     return d.distance;
 }
@@ -665,13 +679,33 @@ bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) con
     if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return false;
     if (us.influence < 1.0f || TodayCount() - us.warDates[t].DayCount() < kTruceCalendarDays) return false;
     if (OurArmyDivisions() == 0) return false;
-    ordinary = us.CanDeclareWar(t, false);
+    ordinary = m_PassIndexed && IsCountryIndex(t) ? MayDeclareWarInPass(t, c) : us.CanDeclareWar(t, false);
     if (!ordinary && !us.CanDeclareColonialWar(t, false)) return false;
     if (m_PassIndexed && IsCountryIndex(t))
         acceptance = m_PassPeaceTreaties[t] ? 100.0f : AcceptanceChanceWithoutPeaceTreaty(us, t);
     else
         acceptance = us.GetAcceptanceChance(t);
     return acceptance <= 100.0f;
+}
+
+bool CAIForeignMinister::MayDeclareWarInPass(int t, const CCountry* target) const {
+    // CCountry::CanDeclareWar(t, false), its tests in its order, with today's
+    // day count taken once a pass.
+    const CCountry& us = Us();
+    if (t == 0 || t == kRebels || us.primitive) return false;
+    if (target && target->primitive) return false;
+    const CRelationTable* table = us.GetRelationTable();
+    const CRelation* r = table ? table->Get(t) : nullptr;
+    if (r && (r->sameWarSide || r->militaryAccess)) return false;
+    const int satellite = SatelliteMaster(us);
+    const int dominion = DominionMaster(us);
+    if (satellite != 0 && t != satellite) return false;
+    if (dominion != 0 && t != dominion) return false;
+    if (t == us.GetIndex() || !r || r->atWar) return false;
+    if (table->IsInRealWar()) return false;
+    if (r->warPending || r->sameAlliance) return false;
+    // The cooldown toward the target is over.
+    return target && us.diplomaticDates[t].DayCount() <= m_PassCooldownToday;
 }
 
 float CAIForeignMinister::EvaluateWar(int t) {

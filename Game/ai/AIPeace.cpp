@@ -95,8 +95,9 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     m_PeaceScore = s;
 
     if (s >= -9 && s <= 9 && months < 10 + GameRandom() % 4) return false;
-    // The morale walks the world's wars: taken only once a move may follow.
-    const int m = GetWarMorale(us);
+    // The morale walks the world's wars: taken only once a move may follow,
+    // and once a pass.
+    const int m = OurWarMorale();
     const bool realColonial = war->colonial && !us.primitive && !enemy->primitive;
 
     if (s < -9) {
@@ -303,7 +304,7 @@ bool CAIForeignMinister::OfferConcessions(int e, bool notLeader, bool separate) 
         const CProvince* p = FindProvince(id);
         if (p) w += 0.5f * (p->YearScaledValue(CountryAt(PeaceProvinceReceiver(receiver, id))) + p->YearScaledValue(&us));
     }
-    const int m = GetWarMorale(us);
+    const int m = OurWarMorale();
     const int t = std::min(static_cast<int>(static_cast<float>(static_cast<int>(0.25f * static_cast<float>(100 - m) +
                                                                                 static_cast<float>(d))) *
                                             0.75f),

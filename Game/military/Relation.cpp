@@ -29,7 +29,6 @@ constexpr int kMsgGameStarted = 73;
 
 // ---- CRelation ------------------------------------------------------------
 
-float CRelation::GetValue() const { return Clamp200(value); }
 void CRelation::SetValue(float v) { value = Clamp200(v); }
 float CRelation::GetFrustration() const { return Clamp200(frustration); }
 void CRelation::SetFrustration(float v) { frustration = Clamp200(v); }

@@ -56,7 +56,9 @@ constexpr float kRelationMax = 200.0f;
 // The owner's relation toward one country.
 class CRelation {
 public:
-    float GetValue() const;
+    // The value held to -200..200 (read for every country by the computer's
+    // diplomacy, so inline; the comparisons std::clamp makes).
+    float GetValue() const { return value < kRelationMin ? kRelationMin : (kRelationMax < value ? kRelationMax : value); }
     void SetValue(float value);
     float GetFrustration() const;
     void SetFrustration(float value);

@@ -746,6 +746,13 @@ TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
              m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
              m_Prefs->protect = {{kFirst + 5, 50}, {kFirst + 6, 30}};
          }},
+        // Last, as the fixture's scramble leaves them as they are.
+        {"our capital", [&] { us->capital = 100 + kLast; }},
+        // A war on a country whose diplomatic cooldown runs on cannot be
+        // declared.
+        {"cooldown", each([&](CCountry*, int t) {
+             if (t % 2) us->diplomaticDates[t] = CDate(1, 1, 3000);
+         })},
     };
     for (const Case& c : cases) {
         Scramble(3);

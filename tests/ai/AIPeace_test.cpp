@@ -124,6 +124,44 @@ TEST_F(PeaceTest, WhenAWarIsWorthAMove) {
     }
 }
 
+// A pass finds our war morale once for all its peace moves; the next pass
+// finds it again. Our capital held or lost moves the morale; a pass's move
+// and draws are those of a move made outside any pass.
+TEST_F(PeaceTest, APassTakesOurWarMoraleAfreshEachPass) {
+    ClearWorld();
+    CAIForeignMinister* minister = MinisterOf(3);
+    MakeWar(3, 4, 24);
+    Occupy(3, 4, 1, 2, false);
+    CProvince& capital = Prov(50);
+    Own(capital, Country(3));
+    Country(3)->capital = 50;
+    struct SMove {
+        bool moved;
+        size_t offers;
+        uint32_t generator;
+        bool operator==(const SMove&) const = default;
+    };
+    const auto move = [&](bool indexed, uint32_t seed) {
+        Reset();
+        if (indexed) minister->TakeIndexes();
+        SeedGameRandom(seed);
+        const bool moved = minister->ConsiderPeace(4);
+        minister->DropPassIndex();
+        return SMove{moved, offers.records.size(), GetGameRandomState()};
+    };
+    int differ = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        capital.controller = Country(3);
+        const SMove held = move(true, seed);
+        EXPECT_TRUE(held == move(false, seed)) << "seed " << seed << ", capital held";
+        capital.controller = Country(4);
+        const SMove lost = move(true, seed);
+        EXPECT_TRUE(lost == move(false, seed)) << "seed " << seed << ", capital lost";
+        differ += !(held == lost);
+    }
+    EXPECT_GT(differ, 0) << "the capital should move some outcome";
+}
+
 // The war a peace move is about: the first of the world's list with us on one
 // side and the enemy on the other, the same whether the pass's index of our
 // wars holds or not. The list: 5 against 6 (not ours), 3 against 4 twice (the
