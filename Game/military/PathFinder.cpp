@@ -16,12 +16,11 @@
 
 namespace {
 
-// The search table of every province slot: parent, cost so far, estimate,
-// open flag and the transport finder's sea mark.
+// The search table of every province slot: parent, cost so far, open flag
+// and the transport finder's sea mark (the estimate lies in gF).
 struct SSearchNode {
     int parent = 0;
     float g = 0.0f;
-    float f = 0.0f;
     bool open = false;
     bool mark = false;
     // What the transport finder's mover-side tests said of entering the
@@ -39,6 +38,9 @@ constexpr float kReached = 0.0001f;
 constexpr int kHeapSlots = kProvinceLastId + 1;
 
 SSearchNode gNodes[kProvinceSlots];
+// The estimate of every province slot, apart from the rest of its table:
+// the heap compares these alone, and they lie close together.
+float gF[kProvinceSlots];
 int gHeap[kHeapSlots];
 int gHeapSize = 0;
 // Every node a search touched, so that all of them are reset afterwards.
@@ -62,9 +64,9 @@ void Touch(int id) {
 // The element on the move is held aside instead of swapped at every level:
 // the same comparisons, the same places.
 void HeapPush(int id) {
-    const float f = SearchOf(id).f;
+    const float f = gF[id];
     int i = ++gHeapSize;
-    while (i > 1 && SearchOf(gHeap[i / 2]).f > f) {
+    while (i > 1 && gF[gHeap[i / 2]] > f) {
         gHeap[i] = gHeap[i / 2];
         i /= 2;
     }
@@ -74,12 +76,12 @@ void HeapPush(int id) {
 int HeapPop() {
     const int top = gHeap[1];
     const int last = gHeap[gHeapSize--];
-    const float f = SearchOf(last).f;
+    const float f = gF[last];
     int i = 1;
     while (2 * i <= gHeapSize) {
         int c = 2 * i;
-        if (c + 1 <= gHeapSize && SearchOf(gHeap[c + 1]).f < SearchOf(gHeap[c]).f) ++c;
-        if (SearchOf(gHeap[c]).f > f) break;
+        if (c + 1 <= gHeapSize && gF[gHeap[c + 1]] < gF[gHeap[c]]) ++c;
+        if (gF[gHeap[c]] > f) break;
         gHeap[i] = gHeap[c];
         i = c;
     }
@@ -91,6 +93,7 @@ void ClearSearch() {
     for (int k = 0; k < gTouchedCount; ++k) {
         const int id = gTouched[k];
         gNodes[id] = SSearchNode();
+        gF[id] = 0.0f;
         gWasTouched[id] = false;
     }
     gTouchedCount = 0;
@@ -420,7 +423,7 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
     SearchOf(startId).parent = 0;
     finder.Visit(*start);
     SearchOf(startId).g = 0.0f;
-    SearchOf(startId).f = finder.Heuristic(mover, *start, *goal);
+    gF[startId] = finder.Heuristic(mover, *start, *goal);
     HeapPush(startId);
     SearchOf(startId).open = true;
 
@@ -467,7 +470,7 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
                 step = finder.StepCost(mover, *node, *next, record);
             }
             const float g = current.g + step;
-            if (nn.f > kReached && !(nn.g > g)) continue;
+            if (gF[n] > kReached && !(nn.g > g)) continue;
             if constexpr (kTransport) {
                 if (!TransportMayEnter(mover, goalId, id, *node, n, *next, record)) continue;
             } else if (!finder.CanEnter(mover, *goal, *node, *next, record)) {
@@ -481,9 +484,9 @@ bool ExploreWith(F& finder, const CUnit* mover, int startId, int goalId) {
                 finder.Visit(*next);
             nn.g = g;
             if constexpr (kTransport)
-                nn.f = g + TransportHeuristic(mover, n, *next, *goal);
+                gF[n] = g + TransportHeuristic(mover, n, *next, *goal);
             else
-                nn.f = g + finder.Heuristic(mover, *next, *goal);
+                gF[n] = g + finder.Heuristic(mover, *next, *goal);
             if (!nn.open) {
                 HeapPush(n);
                 nn.open = true;

@@ -14,6 +14,8 @@ namespace {
 class PathFinderTest : public UnitWorldTest {
 protected:
     void TransportRouteAroundAnEnemy(bool inHarbour);
+    using RefPoint = void (*)(int& x, int& y);
+    std::pair<int, int> CompareWithTheReference(int rounds, uint32_t seed, RefPoint point);
     static std::vector<int> Ids(const CPathFinder& f) {
         std::vector<int> out;
         for (const CProvince* p : f) out.push_back(static_cast<int>(p - GetProvinceAt(0)));
@@ -134,12 +136,14 @@ int RefRand(int n) {
     return static_cast<int>((gRefSeed >> 16) % static_cast<uint32_t>(n));
 }
 
-TEST_F(PathFinderTest, PathsEqualTheReferenceOnRandomGraphs) {
+// Random graphs against the reference, the map points drawn by `point`;
+// returns the searches compared and those that found a path.
+std::pair<int, int> PathFinderTest::CompareWithTheReference(int rounds, uint32_t seed, RefPoint point) {
     CCountry* c = Country(1);
     CArmy* army = MakeArmy(c, 0); // province 0: never in supply, speed irrelevant
     int compared = 0, found = 0;
-    for (int round = 0; round < 120; ++round) {
-        gRefSeed = static_cast<uint32_t>(round + 1);
+    for (int round = 0; round < rounds; ++round) {
+        gRefSeed = static_cast<uint32_t>(round) + seed;
         DestroyProvinceArray();
         CreateProvinceArray();
         const int count = 8 + RefRand(25);
@@ -147,8 +151,7 @@ TEST_F(PathFinderTest, PathsEqualTheReferenceOnRandomGraphs) {
         w.p.resize(count + 1);
         for (int id = 1; id <= count; ++id) {
             auto& q = w.p[id];
-            q.x = RefRand(29952);
-            q.y = RefRand(3000);
+            point(q.x, q.y);
             q.topology = RefRand(10) < 2 ? kTopologyOcean : RefRand(5);
             q.vegetation = RefRand(6);
             q.rail = RefRand(3);
@@ -185,14 +188,35 @@ TEST_F(PathFinderTest, PathsEqualTheReferenceOnRandomGraphs) {
                     ok = f.Search(nullptr, a, b);
                     got = Ids(f);
                 }
-                ASSERT_EQ(ok, refOk) << withArmy;
-                ASSERT_EQ(got, expected) << withArmy;
+                EXPECT_EQ(ok, refOk) << withArmy;
+                EXPECT_EQ(got, expected) << withArmy;
+                if (ok != refOk || got != expected) return {compared, found};
                 ++compared;
                 found += ok;
             }
         }
     }
+    return {compared, found};
+}
+
+TEST_F(PathFinderTest, PathsEqualTheReferenceOnRandomGraphs) {
+    const auto [compared, found] = CompareWithTheReference(120, 1, [](int& x, int& y) {
+        x = RefRand(29952);
+        y = RefRand(3000);
+    });
     EXPECT_GT(found, compared / 4); // the graphs are connected often enough
+}
+
+// Map points on a coarse grid: many nodes share an estimate and a cost, so
+// the heap's order decides between equal routes (a parent's equal f stays
+// above a pushed node, a sinking node passes children of equal f, the left
+// child goes first). Every such tie must fall as in the reference.
+TEST_F(PathFinderTest, EqualRoutesFallAsInTheReferenceOnGridGraphs) {
+    const auto [compared, found] = CompareWithTheReference(150, 1001, [](int& x, int& y) {
+        x = 1000 * RefRand(4);
+        y = 1000 * RefRand(3);
+    });
+    EXPECT_GT(found, compared / 4);
 }
 
 TEST_F(PathFinderTest, TheSearchIsNotALeastCostSearch) {
@@ -506,6 +530,69 @@ TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
     GetProvince(4)->area = kAreaLake;
     EXPECT_FALSE(f.Search(army, 1, 5));
     EXPECT_FALSE(f.Search(army, 1, 2));
+}
+
+// What one search leaves in the finders' tables (parents, estimates, heap
+// places, sea marks, entry and cost answers) never reaches the next: each
+// search of a mixed sequence, over two coasts and movers of two countries
+// (one at war with the owner of a coast, an enemy army there), finds the
+// same whichever searches ran before it.
+TEST_F(PathFinderTest, ASearchFindsTheSameWhateverSearchesRanBefore) {
+    CCountry* c1 = Country(1);
+    CCountry* c2 = Country(2);
+    CCountry* c3 = Country(3);
+    War(c1, c3);
+    // West: land 1 - 2 - 3 on sea 10, land 4 - 5 - 6 across it, 2 - 5 by
+    // land too. East: land 21 - 22 on sea 30, land 23 across it.
+    for (int id : {1, 2, 3}) Own(Prov(id, kTopologyPlains, 100 * id, 0), c1);
+    for (int id : {4, 5, 6}) Own(Prov(id, kTopologyPlains, 100 * (id - 3), 400), c3);
+    Prov(10, kTopologyOcean, 200, 200);
+    for (int id : {21, 22}) Own(Prov(id, kTopologyPlains, 2000 + 100 * id, 0), c2);
+    Own(Prov(23, kTopologyPlains, 4200, 400), c2);
+    Prov(30, kTopologyOcean, 4200, 200);
+    for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {4, 5}, {5, 6}, {2, 5}, {1, 10}, {3, 10}, {4, 10}, {6, 10},
+                                                        {21, 22}, {21, 30}, {22, 30}, {23, 30}})
+        Link(a, b);
+    MakeArmy(c3, 5);
+    CArmy* west = MakeArmy(c1, 1);
+    CArmy* friendly = MakeArmy(c2, 2);
+    CArmy* east = MakeArmy(c2, 21);
+    enum EKind { kTransport, kSafeLand, kLand, kDefault };
+    struct SQuery {
+        EKind kind;
+        const CUnit* mover;
+        int from, to;
+    };
+    const std::vector<SQuery> queries = {
+        {kTransport, west, 1, 6},   {kTransport, friendly, 2, 6}, {kSafeLand, west, 1, 6}, {kLand, west, 3, 4},
+        {kTransport, east, 21, 23}, {kDefault, nullptr, 1, 23},    {kSafeLand, east, 21, 22}, {kTransport, west, 3, 4},
+    };
+    auto run = [&](const SQuery& q) {
+        CTransportPathFinder transport;
+        CSafeLandPathFinder safe;
+        CLandPathFinder land;
+        CUnitPathFinder plain;
+        CPathFinder* f = q.kind == kTransport  ? static_cast<CPathFinder*>(&transport)
+                         : q.kind == kSafeLand ? static_cast<CPathFinder*>(&safe)
+                         : q.kind == kLand     ? static_cast<CPathFinder*>(&land)
+                                               : static_cast<CPathFinder*>(&plain);
+        if (!f->Search(q.mover, q.from, q.to)) return std::vector<int>{-1};
+        return Ids(*f);
+    };
+    // Each rotation of the sequence puts another search first.
+    const size_t n = queries.size();
+    std::vector<std::vector<int>> first(n);
+    for (size_t i = 0; i < n; ++i) first[i] = run(queries[i]);
+    int found = 0;
+    for (size_t r = 1; r < n; ++r)
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (r + k) % n;
+            SCOPED_TRACE(testing::Message() << "rotation " << r << ", search " << i);
+            EXPECT_EQ(run(queries[i]), first[i]);
+            found += first[i] != std::vector<int>{-1};
+        }
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, static_cast<int>((n - 1) * n)); // failures are among them
 }
 
 // The enemy comes into 2 as an army, or as a fleet in 2's harbour alone
