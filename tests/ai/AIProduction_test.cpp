@@ -53,6 +53,17 @@ protected:
         for (CUnit* u : units) u->battle = nullptr;
         AgentTest::TearDown();
     }
+    // The day's income comes from the rich strata alone (20 x 1 x 1), which
+    // the interest of a debt is weighed against. The caller has asserted
+    // that the ledger exists.
+    void IncomeFromTheRichOnly() {
+        c->rich = 20.0f;
+        c->richStrata = 1.0f;
+        c->taxEff = 1.0f;
+        c->middle = c->poor = 0.0f;
+        c->stateBonds = c->tariffBase = 0.0f;
+        c->ledger->previousDayIncomeTotal = 10.0f;
+    }
     CAIProductionAgent* Agent() {
         root = Root(c);
         root->Start();
@@ -375,12 +386,7 @@ TEST_F(ProductionTest, InDebtAtPeaceItBuildsOnlyWhileTheInterestIsLight) {
     // is set against the income from the rich strata (20 x 1 x 1).
     ASSERT_NE(c->ledger, nullptr);
     c->loan = 2.0e6f;
-    c->rich = 20.0f;
-    c->richStrata = 1.0f;
-    c->taxEff = 1.0f;
-    c->middle = c->poor = 0.0f;
-    c->stateBonds = c->tariffBase = 0.0f;
-    c->ledger->previousDayIncomeTotal = 10.0f;
+    IncomeFromTheRichOnly();
     struct Case {
         float interest;
         int orders;
@@ -414,12 +420,7 @@ TEST_F(ProductionTest, AffordedWithCashAndLightDebtOrAtRealWarWithoutCash) {
     ASSERT_GT(price.cash, 0.0f);
     ASSERT_GT(price.manpower, 0.0f);
     ASSERT_NE(c->ledger, nullptr);
-    c->rich = 20.0f;
-    c->richStrata = 1.0f;
-    c->taxEff = 1.0f;
-    c->middle = c->poor = 0.0f;
-    c->stateBonds = c->tariffBase = 0.0f;
-    c->ledger->previousDayIncomeTotal = 10.0f;
+    IncomeFromTheRichOnly();
     struct Case {
         const char* name;
         bool cash, manpower, heavyDebt;
