@@ -58,50 +58,36 @@ constexpr int kMapHeight = 11520;
 unsigned TopologyVersion();
 void ChangeTopologyVersion();
 
-// A province's topology (0..7: Terrain.h). Reads as the plain number; every
-// write counts in TopologyVersion().
-class CProvinceTopology {
-public:
-    CProvinceTopology() { ChangeTopologyVersion(); }
-    CProvinceTopology(int value) : m_Value(value) { ChangeTopologyVersion(); }
-    CProvinceTopology(const CProvinceTopology& other) : m_Value(other.m_Value) {
-        ChangeTopologyVersion();
-    }
-    CProvinceTopology& operator=(int value) {
-        m_Value = value;
-        ChangeTopologyVersion();
-        return *this;
-    }
-    CProvinceTopology& operator=(const CProvinceTopology& other) { return *this = other.m_Value; }
-    operator int() const { return m_Value; }
-
-private:
-    int m_Value = 0;
-};
-
 // Changes whenever any province's port sea zone is written (set, copied or
 // reset), so that what is worked out from the ports can tell that it may be
 // old without comparing every province.
 unsigned PortSeaZoneVersion();
 void ChangePortSeaZoneVersion();
 
-// The sea zone a port opens on (0: not a port). Reads as the plain number;
-// every write counts in PortSeaZoneVersion().
-class CPortSeaZone {
+// A province number that reads as the plain number while every write (set,
+// copied or made) counts in its version.
+template <void (*ChangeVersion)()> class CCountedNumber {
 public:
-    CPortSeaZone() { ChangePortSeaZoneVersion(); }
-    CPortSeaZone(const CPortSeaZone& other) : m_Value(other.m_Value) { ChangePortSeaZoneVersion(); }
-    CPortSeaZone& operator=(int value) {
+    CCountedNumber() { ChangeVersion(); }
+    explicit CCountedNumber(int value) : m_Value(value) { ChangeVersion(); }
+    CCountedNumber(const CCountedNumber& other) : m_Value(other.m_Value) { ChangeVersion(); }
+    CCountedNumber& operator=(int value) {
         m_Value = value;
-        ChangePortSeaZoneVersion();
+        ChangeVersion();
         return *this;
     }
-    CPortSeaZone& operator=(const CPortSeaZone& other) { return *this = other.m_Value; }
+    CCountedNumber& operator=(const CCountedNumber& other) { return *this = other.m_Value; }
     operator int() const { return m_Value; }
 
 private:
     int m_Value = 0;
 };
+
+// A province's topology (0..7: Terrain.h), counted in TopologyVersion().
+using CProvinceTopology = CCountedNumber<&ChangeTopologyVersion>;
+// The sea zone a port opens on (0: not a port), counted in
+// PortSeaZoneVersion().
+using CPortSeaZone = CCountedNumber<&ChangePortSeaZoneVersion>;
 
 // One adjacency record (12 bytes in the map's adjacency table).
 struct SAdjacency {
